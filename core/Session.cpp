@@ -1,0 +1,50 @@
+#include "Session.h"
+
+#include "core/db/DataHelpers.h"
+
+#include <QSysInfo>
+
+namespace {
+QString infoText(Database &db, int sno, const char *column = "Valu")
+{
+    return LookupValue(db, QStringLiteral("info"), QString::fromLatin1(column), QStringLiteral("SNO = ?"),
+                       {sno})
+        .toString();
+}
+} // namespace
+
+void Session::loadGlobals()
+{
+    Database &db = *m_db;
+    CurSession = LookupValue(db, QStringLiteral("Sessions"), QStringLiteral("SchSession"),
+                             QStringLiteral("Act = 1"))
+                     .toString();
+    CurFeeMonth = LookupValue(db, QStringLiteral("FeeMonthCrt"), QStringLiteral("Mont"),
+                              QStringLiteral("Clos = 0"))
+                      .toString();
+    const QVariant due = LookupValue(db, QStringLiteral("FeeMonthCrt"), QStringLiteral("DDate"),
+                                     QStringLiteral("Clos = 0"));
+    FeeDueDate = due.isNull() ? QDate(today().year(), today().month(), 10) : due.toDate();
+    CurExamID = LookupValue(db, QStringLiteral("Exams"), QStringLiteral("EXID"), QStringLiteral("Act = 1"))
+                    .toLongLong();
+    CurTestID = LookupValue(db, QStringLiteral("Tests"), QStringLiteral("TestID"), QStringLiteral("Act = 1"))
+                    .toLongLong();
+    // a missing or empty school code is treated as 0
+    SchoolCode = LookupValue(db, QStringLiteral("info"), QStringLiteral("CHK"), QStringLiteral("SNO = 6"))
+                     .toInt();
+    SchoolName = infoText(db, 2);
+    SchoolAddress = infoText(db, 6) + QLatin1Char(' ') + infoText(db, 19);
+    SchoolPhone = infoText(db, 4);
+    const QVariant tag = LookupValue(db, QStringLiteral("info"), QStringLiteral("Valu"), QStringLiteral("SNO = 18"));
+    RegTag = tag.isNull() ? QStringLiteral("LGSS") : tag.toString();
+    ComputerName = QSysInfo::machineHostName();
+    ServerVersionTag = db.serverVersion();
+    IsServer = db.url().isLocal();
+}
+
+SectionRights Session::rights(int section) const
+{
+    if (section < 1 || section > RightsSections)
+        return {};
+    return CurRights[static_cast<size_t>(section - 1)];
+}

@@ -1,0 +1,180 @@
+#include "Database.h"
+
+#include "SqlQuery.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <stdexcept>
+
+namespace {
+QAtomicInt g_connectionCounter;
+
+bool looksLikePasswordMissing(const QString &text)
+{
+    return text.contains(QLatin1String("password"), Qt::CaseInsensitive);
+}
+} // namespace
+
+DbError makeDbError(const QSqlError &error, const QString &sql)
+{
+    const QString code = error.nativeErrorCode();
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    DbError::Kind kind = DbError::Kind::Other;
+    if (error.type() == QSqlError::ConnectionError)
+        kind = DbError::Kind::Connection;
+    if (code == QLatin1String("23505") || text.contains(QLatin1String("UNIQUE constraint failed")))
+        kind = DbError::Kind::UniqueViolation;
+    else if (code == QLatin1String("23503") ||
+             text.contains(QLatin1String("FOREIGN KEY constraint failed")))
+        kind = DbError::Kind::ForeignKey;
+    else if (code == QLatin1String("23502") ||
+             text.contains(QLatin1String("NOT NULL constraint failed")))
+        kind = DbError::Kind::NotNull;
+    return DbError(text, sql, kind, code);
+}
+
+Database::Database(const DbUrl &url, const QString &connectionName)
+    : m_url(url), m_dialect(url.engine()), m_connectionName(connectionName)
+{
+}
+
+Database::~Database()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+std::unique_ptr<Database> Database::open(const DbUrl &url, const PasswordPrompt &prompt)
+{
+    if (!url.isValid())
+        throw DbError(url.error(), {}, DbError::Kind::Connection);
+
+    const QString name = QStringLiteral("school-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1));
+    std::unique_ptr<Database> self(new Database(url, name));
+
+    if (url.engine() == DbUrl::Engine::SQLite) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        QDir().mkpath(QFileInfo(url.filePath()).absolutePath());
+        db.setDatabaseName(url.filePath());
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        if (!db.open())
+            throw DbError(QStringLiteral("Cannot open the database file %1: %2")
+                              .arg(url.filePath(), db.lastError().text()),
+                          {}, DbError::Kind::Connection);
+        self->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        self->scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
+        self->exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+        return self;
+    }
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setHostName(url.host());
+    if (url.port() > 0)
+        db.setPort(url.port());
+    db.setDatabaseName(url.databaseName());
+    if (!url.user().isEmpty())
+        db.setUserName(url.user());
+    if (!url.connectOptions().isEmpty())
+        db.setConnectOptions(url.connectOptions());
+    if (!db.open()) {
+        const QString firstError = db.lastError().databaseText().trimmed().isEmpty()
+                                       ? db.lastError().text()
+                                       : db.lastError().databaseText().trimmed();
+        bool opened = false;
+        if (prompt && looksLikePasswordMissing(firstError)) {
+            if (const auto pw = prompt(url, firstError)) {
+                db.setPassword(*pw);
+                opened = db.open();
+                db.setPassword(QString()); // keep it out of memory we hold on to
+            }
+        }
+        if (!opened)
+            throw DbError(db.lastError().databaseText().trimmed().isEmpty()
+                              ? db.lastError().text()
+                              : db.lastError().databaseText().trimmed(),
+                          {}, DbError::Kind::Connection);
+    }
+    self->exec(QStringLiteral("SET client_min_messages TO WARNING"));
+    return self;
+}
+
+QSqlDatabase Database::handle() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+int Database::exec(const QString &sql, const QVariantList &binds)
+{
+    SqlQuery q(*this, sql);
+    q.exec(binds);
+    return q.rowsAffected();
+}
+
+QVariant Database::scalar(const QString &sql, const QVariantList &binds)
+{
+    SqlQuery q(*this, sql);
+    q.exec(binds);
+    if (!q.next())
+        return {};
+    return q.value(0);
+}
+
+QString Database::serverVersion()
+{
+    if (isPostgres()) {
+        const QString v = scalar(QStringLiteral("SHOW server_version")).toString();
+        return QStringLiteral("PostgreSQL ") + v.section(QLatin1Char(' '), 0, 0);
+    }
+    return QStringLiteral("SQLite ") + scalar(QStringLiteral("SELECT sqlite_version()")).toString();
+}
+
+QStringList Database::tables() const
+{
+    return handle().tables(QSql::Tables);
+}
+
+QStringList Database::views() const
+{
+    return handle().tables(QSql::Views);
+}
+
+QStringList Database::columns(const QString &table) const
+{
+    checkIdentifier(table);
+    const QSqlRecord rec = handle().record(isPostgres() ? table.toLower() : table);
+    QStringList out;
+    for (int i = 0; i < rec.count(); ++i)
+        out << rec.fieldName(i).toLower();
+    return out;
+}
+
+bool Database::hasTable(const QString &table) const
+{
+    const QString t = table.toLower();
+    const QStringList all = tables();
+    for (const QString &name : all) {
+        if (name.toLower() == t)
+            return true;
+    }
+    return false;
+}
+
+const QString &Database::checkIdentifier(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    if (!re.match(name).hasMatch())
+        throw std::invalid_argument("not an SQL identifier: " + name.toStdString());
+    return name;
+}

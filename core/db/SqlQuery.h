@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+
+class Database;
+
+// A prepared statement with bound values. It can be executed many times (batches reuse
+// one prepared statement) and reads result columns by name regardless of letter case.
+class SqlQuery
+{
+public:
+    SqlQuery(Database &db, const QString &sql);
+
+    // Executes with the given values bound in order; throws DbError on failure.
+    SqlQuery &exec(const QVariantList &binds = {});
+    bool next();
+
+    QVariant value(int index) const;
+    // Throws std::out_of_range for a column the result does not have, so a misspelt
+    // name is a loud error and never a silent null.
+    QVariant value(const QString &column) const;
+    bool isNull(const QString &column) const;
+    QSqlRecord record() const { return m_query.record(); }
+    int rowsAffected() const { return m_query.numRowsAffected(); }
+    const QString &sql() const { return m_sql; }
+
+private:
+    Database &m_db;
+    QString m_sql;
+    QSqlQuery m_query;
+    mutable QHash<QString, int> m_columns;
+};

@@ -1,0 +1,40 @@
+#include "AdminPassword.h"
+
+#include "PasswordHash.h"
+#include "core/db/DataHelpers.h"
+#include "core/db/Database.h"
+
+namespace AdminPassword {
+
+void store(Database &db, const QString &password)
+{
+    const QString hash = hashPassword(password);
+    if (CountRecords(db, QStringLiteral("info"), QStringLiteral("SNO = 5")) == 0)
+        db.exec(QStringLiteral("INSERT INTO info (SNO, Des2, Valu2) VALUES (5, 'ADP', ?)"), {hash});
+    else
+        db.exec(QStringLiteral("UPDATE info SET Des2 = 'ADP', Valu2 = ? WHERE SNO = 5"), {hash});
+}
+
+bool verify(Database &db, const QString &password)
+{
+    const QString hash =
+        LookupValue(db, QStringLiteral("info"), QStringLiteral("Valu2"), QStringLiteral("SNO = 5"))
+            .toString();
+    return verifyPassword(hash, password);
+}
+
+bool isDefault(Database &db, const QString &defaultPassword)
+{
+    return verify(db, defaultPassword);
+}
+
+void ensureStored(Database &db, const QString &defaultPassword)
+{
+    const QString hash =
+        LookupValue(db, QStringLiteral("info"), QStringLiteral("Valu2"), QStringLiteral("SNO = 5"))
+            .toString();
+    if (!looksLikePasswordHash(hash))
+        store(db, defaultPassword);
+}
+
+} // namespace AdminPassword

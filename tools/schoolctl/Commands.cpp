@@ -1,0 +1,194 @@
+#include "Commands.h"
+
+#include "core/LocalSettings.h"
+#include "core/db/OpenSchool.h"
+#include "core/db/SchemaInstaller.h"
+#include "core/db/Upgrader.h"
+#include "tools/demo/DemoSchool.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QTextStream>
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+QTextStream &out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+QTextStream &err()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+namespace {
+
+// Asks for a PostgreSQL password on the terminal, without echo; never when not interactive.
+std::optional<QString> ttyPassword(const DbUrl &url, const QString &message)
+{
+    if (!isatty(STDIN_FILENO))
+        return std::nullopt;
+    err() << message << "\nPassword for " << url.toString() << ": " << Qt::flush;
+    termios old{};
+    tcgetattr(STDIN_FILENO, &old);
+    termios quiet = old;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    char buf[512] = {};
+    const bool got = std::fgets(buf, sizeof buf, stdin) != nullptr;
+    tcsetattr(STDIN_FILENO, TCSANOW, &old);
+    err() << "\n" << Qt::flush;
+    if (!got)
+        return std::nullopt;
+    return QString::fromUtf8(buf).chopped(QByteArray(buf).endsWith('\n') ? 1 : 0);
+}
+
+// Parses a command's options; prints help or the error and returns false to stop.
+bool parseArgs(QCommandLineParser &p, const QString &name, const QString &summary,
+               const QStringList &args, int *exitCode)
+{
+    p.setApplicationDescription(summary);
+    p.addHelpOption();
+    if (!p.parse(QStringList{QStringLiteral("schoolctl ") + name} + args)) {
+        err() << p.errorText() << "\n";
+        *exitCode = 2;
+        return false;
+    }
+    if (p.isSet(QStringLiteral("help"))) {
+        out() << p.helpText().replace(QStringLiteral("Usage: schoolctl ") + name,
+                                      QStringLiteral("Usage: schoolctl [--db URL] ") + name);
+        *exitCode = 0;
+        return false;
+    }
+    if (!p.positionalArguments().isEmpty()) {
+        err() << "Unexpected argument: " << p.positionalArguments().first() << "\n";
+        *exitCode = 2;
+        return false;
+    }
+    return true;
+}
+
+void printReport(const UpgradeReport &r)
+{
+    out() << "Level before: " << r.levelBefore << "\n";
+    out() << "Steps run: " << (r.stepsRun.isEmpty() ? QStringLiteral("none") : r.stepsRun.join(QLatin1Char(' ')))
+          << "\n";
+    out() << "Level now: " << r.levelAfter << "\n";
+    for (const QString &f : r.viewFailures)
+        err() << "View not created: " << f << "\n";
+}
+
+int cmdInit(const DbUrl &url, const QStringList &args)
+{
+    QCommandLineParser p;
+    QCommandLineOption pwFile(QStringLiteral("admin-password-file"),
+                              QStringLiteral("File whose first line is the administrator password. "
+                                             "Without it the shipped default is used and the "
+                                             "program asks to change it at first use."),
+                              QStringLiteral("file"));
+    p.addOption(pwFile);
+    int rc = 0;
+    if (!parseArgs(p, QStringLiteral("init"), QStringLiteral("Creates a new school database."), args, &rc))
+        return rc;
+    InstallOptions opt;
+    if (p.isSet(pwFile)) {
+        QFile f(p.value(pwFile));
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            err() << "Cannot read " << p.value(pwFile) << ": " << f.errorString() << "\n";
+            return 1;
+        }
+        opt.adminPassword = QString::fromUtf8(f.readLine()).trimmed();
+        if (opt.adminPassword.isEmpty()) {
+            err() << "The administrator password file is empty.\n";
+            return 1;
+        }
+    } else {
+        opt.adminPassword = LocalSettings().defaultAdminPassword();
+    }
+    auto db = Database::open(url, ttyPassword);
+    SchemaInstaller::install(*db, opt);
+    out() << "Created a new school database at " << url.toString() << " (level "
+          << Upgrader::readLevel(*db) << ", session " << SchemaInstaller::sessionNameFor(opt.today)
+          << ").\n";
+    return 0;
+}
+
+int cmdUpgrade(const DbUrl &url, const QStringList &args)
+{
+    QCommandLineParser p;
+    QCommandLineOption all(QStringLiteral("all"),
+                           QStringLiteral("Run every step again (Update All); no existing row changes."));
+    p.addOption(all);
+    int rc = 0;
+    if (!parseArgs(p, QStringLiteral("upgrade"),
+                   QStringLiteral("Brings the database to the current shape and recreates the views."),
+                   args, &rc))
+        return rc;
+    auto db = openSchoolDatabase(url, ttyPassword);
+    const UpgradeReport r = p.isSet(all) ? Upgrader::runAll(*db) : Upgrader::run(*db);
+    printReport(r);
+    return r.viewFailures.isEmpty() ? 0 : 1;
+}
+
+int cmdLevel(const DbUrl &url, const QStringList &args)
+{
+    QCommandLineParser p;
+    int rc = 0;
+    if (!parseArgs(p, QStringLiteral("level"), QStringLiteral("Prints the database's update level."), args, &rc))
+        return rc;
+    auto db = openSchoolDatabase(url, ttyPassword);
+    out() << Upgrader::readLevel(*db) << "\n";
+    return 0;
+}
+
+int cmdDemo(const DbUrl &url, const QStringList &args)
+{
+    QCommandLineParser p;
+    QCommandLineOption students(QStringLiteral("students"), QStringLiteral("Number of students (default 500)."),
+                                QStringLiteral("N"), QStringLiteral("500"));
+    QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Random seed (same seed, same school)."),
+                            QStringLiteral("S"), QStringLiteral("20261213"));
+    p.addOption(students);
+    p.addOption(seed);
+    int rc = 0;
+    if (!parseArgs(p, QStringLiteral("demo"),
+                   QStringLiteral("Fills a new database with a demo school: two levels, ten classes "
+                                  "of two sections, fees, transport and N students."),
+                   args, &rc))
+        return rc;
+    bool ok = false;
+    DemoOptions opt;
+    opt.students = p.value(students).toInt(&ok);
+    if (!ok || opt.students < 0) {
+        err() << "--students needs a whole number of 0 or more.\n";
+        return 2;
+    }
+    opt.seed = p.value(seed).toUInt(&ok);
+    if (!ok) {
+        err() << "--seed needs a whole number.\n";
+        return 2;
+    }
+    auto db = openSchoolDatabase(url, ttyPassword);
+    const DemoResult r = fillDemoSchool(*db, opt);
+    out() << "Demo school: " << r.students << " students, " << r.onTransport << " on transport, "
+          << r.withConcession << " with concessions, " << r.inSiblingGroups << " in sibling groups.\n";
+    return 0;
+}
+
+} // namespace
+
+QList<CtlCommand> ctlCommands()
+{
+    return {
+        {QStringLiteral("init"), QStringLiteral("create a new school database"), cmdInit},
+        {QStringLiteral("upgrade"), QStringLiteral("run the update steps and recreate the views"), cmdUpgrade},
+        {QStringLiteral("level"), QStringLiteral("print the update level"), cmdLevel},
+        {QStringLiteral("demo"), QStringLiteral("fill a demo school"), cmdDemo},
+    };
+}
