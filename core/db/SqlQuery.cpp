@@ -10,15 +10,29 @@ SqlQuery::SqlQuery(Database &db, const QString &sql)
     : m_db(db), m_sql(sql), m_query(db.handle())
 {
     m_query.setForwardOnly(true);
-    if (!m_query.prepare(sql))
-        throw makeDbError(m_query.lastError(), sql);
 }
 
 SqlQuery &SqlQuery::exec(const QVariantList &binds)
 {
     m_columns.clear();
-    for (int i = 0; i < binds.size(); ++i)
-        m_query.bindValue(i, binds.at(i));
+    if (binds.isEmpty() && !m_prepared) {
+        // Statements without values run as they are: PostgreSQL cannot prepare
+        // transaction control, SET or DDL.
+        if (!m_query.exec(m_sql))
+            throw makeDbError(m_query.lastError(), m_sql);
+        return *this;
+    }
+    if (!m_prepared) {
+        if (!m_query.prepare(m_sql))
+            throw makeDbError(m_query.lastError(), m_sql);
+        m_prepared = true;
+    }
+    for (int i = 0; i < binds.size(); ++i) {
+        const QVariant &v = binds.at(i);
+        // flags are 0/1 numbers in both engines; a bound boolean would not fit PostgreSQL's
+        // SMALLINT columns
+        m_query.bindValue(i, v.typeId() == QMetaType::Bool ? QVariant(v.toInt()) : v);
+    }
     if (!m_query.exec())
         throw makeDbError(m_query.lastError(), m_sql);
     return *this;

@@ -8,7 +8,7 @@
 
 class Database;
 
-// A prepared statement with bound values. It can be executed many times (batches reuse
+// A statement with bound values, prepared on its first execution with values. It can be executed many times (batches reuse
 // one prepared statement) and reads result columns by name regardless of letter case.
 class SqlQuery
 {
@@ -32,5 +32,6 @@ private:
     Database &m_db;
     QString m_sql;
     QSqlQuery m_query;
+    bool m_prepared = false;
     mutable QHash<QString, int> m_columns;
 };

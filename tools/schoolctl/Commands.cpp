@@ -8,6 +8,7 @@
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <termios.h>
@@ -61,8 +62,12 @@ bool parseArgs(QCommandLineParser &p, const QString &name, const QString &summar
         return false;
     }
     if (p.isSet(QStringLiteral("help"))) {
-        out() << p.helpText().replace(QStringLiteral("Usage: schoolctl ") + name,
-                                      QStringLiteral("Usage: schoolctl [--db URL] ") + name);
+        QString text = p.helpText();
+        // the parser names the program by its path; show the command line to type instead
+        const qsizetype eol = text.indexOf(QLatin1Char('\n'));
+        text.replace(0, eol, QStringLiteral("Usage: schoolctl [--db URL] %1 [options]").arg(name));
+        text.remove(QRegularExpression(QStringLiteral("\n\s*--help-all[^\n]*")));
+        out() << text;
         *exitCode = 0;
         return false;
     }

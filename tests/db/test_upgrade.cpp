@@ -1,0 +1,132 @@
+#include "TestDb.h"
+#include "core/db/DataHelpers.h"
+#include "core/db/SqlQuery.h"
+#include "core/db/Upgrader.h"
+#include "core/db/ViewInstaller.h"
+#include "tools/demo/DemoSchool.h"
+
+#include <QCryptographicHash>
+#include <QTest>
+
+namespace {
+// A fingerprint of every row of every table, to prove an update changed nothing.
+QMap<QString, QByteArray> snapshot(Database &db)
+{
+    QMap<QString, QByteArray> out;
+    QStringList tables = db.tables();
+    tables.sort(Qt::CaseInsensitive);
+    for (const QString &t : tables) {
+        if (t.startsWith(QLatin1String("sqlite_")))
+            continue;
+        SqlQuery q(db, QStringLiteral("SELECT * FROM %1").arg(t));
+        q.exec();
+        QStringList rows;
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i)
+                cells << q.value(i).toString();
+            rows << cells.join(QLatin1Char('\x1f'));
+        }
+        rows.sort();
+        out.insert(t.toLower(), QCryptographicHash::hash(rows.join(QLatin1Char('\n')).toUtf8(),
+                                                          QCryptographicHash::Sha256));
+    }
+    return out;
+}
+} // namespace
+
+class TestUpgrade : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { TestDb::requireEngine(); }
+
+    void levelSelectsSteps_data()
+    {
+        QTest::addColumn<QString>("level"); // "" = no row 25
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<int>("after");
+        QTest::newRow("no row") << QString() << "Z Y X W V U T S R Q P O N" << 111;
+        QTest::newRow("0") << "0" << "Z Y X W V U T S R Q P O N" << 111;
+        QTest::newRow("105") << "105" << "T S R Q P O N" << 111;
+        QTest::newRow("111") << "111" << "N" << 111;
+        QTest::newRow("50") << "50" << "" << 50;
+        QTest::newRow("200") << "200" << "" << 200;
+    }
+
+    void levelSelectsSteps()
+    {
+        QFETCH(QString, level);
+        QFETCH(QString, steps);
+        QFETCH(int, after);
+        auto db = TestDb::createInstalled();
+        if (level.isNull())
+            db->exec(QStringLiteral("DELETE FROM info WHERE SNO = 25"));
+        else
+            db->exec(QStringLiteral("UPDATE info SET Valu = ? WHERE SNO = 25"), {level});
+        const UpgradeReport r = Upgrader::run(*db);
+        QCOMPARE(r.stepsRun.join(QLatin1Char(' ')), steps);
+        QCOMPARE(r.levelAfter, after);
+        QVERIFY(r.viewFailures.isEmpty());
+    }
+
+    void updateAllChangesNoExistingRow()
+    {
+        auto db = TestDb::createInstalled();
+        DemoOptions opt;
+        opt.students = 60;
+        fillDemoSchool(*db, opt);
+        const auto before = snapshot(*db);
+        for (int round = 0; round < 2; ++round) {
+            const UpgradeReport r = Upgrader::runAll(*db);
+            QCOMPARE(r.stepsRun.size(), 13);
+            QCOMPARE(r.levelAfter, 111);
+            QCOMPARE(snapshot(*db), before);
+        }
+    }
+
+    void olderShapeGainsItsColumns()
+    {
+        auto db = TestDb::createInstalled();
+        db->exec(QStringLiteral("INSERT INTO Student (STID, SNO, Name, ACT) VALUES (1, 1, 'Old', 1)"));
+        // an older database: views gone, a column and a table missing
+        for (const auto &view : ViewInstaller::definitions())
+            db->exec(db->dialect().dropView(view.first));
+        db->exec(QStringLiteral("ALTER TABLE Student DROP COLUMN Nationality"));
+        db->exec(QStringLiteral("DROP TABLE TempStIDCard"));
+        const UpgradeReport r = Upgrader::run(*db);
+        QCOMPARE(r.stepsRun, QStringList{QStringLiteral("N")});
+        QVERIFY(db->hasTable(QStringLiteral("TempStIDCard")));
+        QCOMPARE(LookupValue(*db, "Student", "Nationality", "STID = 1").toString(),
+                 QStringLiteral("Pakistani"));
+    }
+
+    void everyLoginTidiesSiblingGroups()
+    {
+        auto db = TestDb::createInstalled();
+        db->exec(QStringLiteral("INSERT INTO Student (STID, SNO, Name, ACT) VALUES (1, 1, 'A', 1), "
+                                "(2, 2, 'B', 1), (3, 3, 'C', 1), (4, 4, 'D', 0), (5, 5, 'E', 1)"));
+        // group 7: two active children stay; group 8: one active and one withdrawn; group 9: alone
+        db->exec(QStringLiteral("INSERT INTO Sibling (STID, SBGID) VALUES (1, 7), (2, 7), (3, 8), (4, 8), (5, 9)"));
+        Upgrader::run(*db);
+        QCOMPARE(CountRecords(*db, "Sibling", "SBGID = 7"), qint64(2));
+        QCOMPARE(CountRecords(*db, "Sibling", "STID = 4"), qint64(0));
+        QCOMPARE(CountRecords(*db, "Sibling", "SBGID = 9"), qint64(0));
+        // the group left with one member goes at the next login
+        Upgrader::run(*db);
+        QCOMPARE(CountRecords(*db, "Sibling", "SBGID = 8"), qint64(0));
+    }
+
+    void receiptRepairRunsInTheChain()
+    {
+        auto db = TestDb::createInstalled();
+        int calls = 0;
+        UpgradeHooks hooks;
+        hooks.reconcileReceipts = [&](Database &) { ++calls; };
+        Upgrader::run(*db, hooks);
+        QCOMPARE(calls, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUpgrade)
+#include "test_upgrade.moc"

@@ -1,0 +1,106 @@
+#include "TestDb.h"
+#include "core/db/DataHelpers.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+struct Run
+{
+    int code;
+    QString out;
+    QString err;
+};
+
+Run ctl(const QStringList &args)
+{
+    QProcess p;
+    // keep the user's own embedded database out of reach
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    static QTemporaryDir home;
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(SCHOOLCTL), args);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(120000))
+        return {-1, {}, QStringLiteral("timed out")};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+} // namespace
+
+class TestSchoolCtl : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { TestDb::requireEngine(); }
+
+    void makesADemoSchool()
+    {
+        const DbUrl url = TestDb::emptyUrl();
+        const QString u = url.toString();
+        QTemporaryDir dir;
+        const QString pwFile = dir.filePath(QStringLiteral("pw"));
+        QFile f(pwFile);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("s3cret-admin\n");
+        f.close();
+
+        Run r = ctl({"--db", u, "init", "--admin-password-file", pwFile});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY(!r.out.contains(QLatin1String("s3cret")));
+        r = ctl({"--db", u, "level"});
+        QCOMPARE(r.out.trimmed(), QStringLiteral("111"));
+        r = ctl({"--db", u, "demo", "--students", "120"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        r = ctl({"--db", u, "upgrade"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY(r.out.contains(QLatin1String("Steps run: N")));
+
+        auto db = Database::open(url);
+        QCOMPARE(CountRecords(*db, "Student", "ACT = 1"), qint64(120));
+        QCOMPARE(CountRecords(*db, "Classes", QString()), qint64(10));
+        QCOMPARE(CountRecords(*db, "Sect", QString()), qint64(20));
+        QCOMPARE(CountRecords(*db, "ELevels", QString()), qint64(2));
+        QVERIFY(CountRecords(*db, "Fee", "SchSession = (SELECT SchSession FROM Sessions WHERE Act = 1)") == 10);
+        QVERIFY(CountRecords(*db, "Student", "BusID > 0") > 0);
+        QVERIFY(CountRecords(*db, "Concession", QString()) > 0);
+        QVERIFY(CountRecords(*db, "Sibling", QString()) > 0);
+        QCOMPARE(CountRecords(*db, "Student", "Name IS NULL OR FName IS NULL OR DoB IS NULL OR CellNo IS NULL"),
+                 qint64(0));
+
+        // a second demo or a second init on the same school is refused, and says so
+        r = ctl({"--db", u, "demo", "--students", "5"});
+        QCOMPARE(r.code, 1);
+        QVERIFY(!r.err.isEmpty());
+        r = ctl({"--db", u, "init"});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains(QLatin1String("already")));
+    }
+
+    void helpAndErrors()
+    {
+        for (const char *cmd : {"init", "upgrade", "level", "demo"}) {
+            const Run r = ctl({cmd, "--help"});
+            QCOMPARE(r.code, 0);
+            QVERIFY2(r.out.contains(QLatin1String("Usage: schoolctl")), cmd);
+        }
+        QCOMPARE(ctl({"--help"}).code, 0);
+        Run r = ctl({"frobnicate"});
+        QCOMPARE(r.code, 2);
+        QVERIFY(r.err.contains(QLatin1String("Unknown command")));
+        r = ctl({"--db", "mysql://x/y", "level"});
+        QCOMPARE(r.code, 2);
+        QVERIFY(!r.err.isEmpty());
+        r = ctl({"--db", "sqlite:" + QDir::tempPath() + "/no-school-here-" +
+                         QString::number(QCoreApplication::applicationPid()) + ".db", "level"});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains(QLatin1String("holds no school")));
+        r = ctl({"demo", "--students", "many"});
+        QCOMPARE(r.code, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSchoolCtl)
+#include "test_schoolctl.moc"
