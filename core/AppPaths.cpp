@@ -8,8 +8,8 @@ namespace AppPaths {
 
 void setApplicationNames()
 {
-    QCoreApplication::setOrganizationName(QString());
-    QCoreApplication::setApplicationName(QStringLiteral("SchoolOffice"));
+    QCoreApplication::setOrganizationName(QStringLiteral("school-office"));
+    QCoreApplication::setApplicationName(QStringLiteral("school"));
     QCoreApplication::setApplicationVersion(QStringLiteral(SCHOOL_VERSION));
 }
 

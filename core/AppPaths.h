@@ -7,7 +7,7 @@
 namespace AppPaths {
 // Sets the names QSettings and QStandardPaths use; call once at program start.
 void setApplicationNames();
-QString dataFolder();           // ~/.local/share/SchoolOffice
+QString dataFolder();           // ~/.local/share/school-office/school
 QString embeddedDatabaseFile(); // <data>/school.db
 QString studentImagesFolder();  // <data>/Student Images
 QString staffImagesFolder();    // <data>/Staff Images
