@@ -4,7 +4,9 @@
 #include "core/db/OpenSchool.h"
 #include "core/db/SchemaInstaller.h"
 #include "core/db/Upgrader.h"
+#include "core/gui/AdminPasswordDialog.h"
 #include "core/gui/MainWindow.h"
+#include "core/security/AdminPassword.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -55,6 +57,8 @@ int main(int argc, char **argv)
         }
         auto db = openSchoolDatabase(url, askPassword);
         Upgrader::run(*db);
+        AdminPassword::ensureStored(*db, settings.defaultAdminPassword());
+        AdminPasswordDialog::askToReplaceDefault(*db, settings.defaultAdminPassword(), nullptr);
         Session session(*db);
         session.loadGlobals();
         MainWindow window(session);

@@ -33,8 +33,11 @@ void ensureStored(Database &db, const QString &defaultPassword)
     const QString hash =
         LookupValue(db, QStringLiteral("info"), QStringLiteral("Valu2"), QStringLiteral("SNO = 5"))
             .toString();
-    if (!looksLikePasswordHash(hash))
-        store(db, defaultPassword);
+    if (looksLikePasswordHash(hash))
+        return;
+    // older databases kept the password as Base64 text; keep that password, hashed
+    const QString old = fromBase64Text(hash);
+    store(db, old.isEmpty() ? defaultPassword : old);
 }
 
 } // namespace AdminPassword

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDialog>
+
+class Database;
+class QLineEdit;
+
+// Asks for a new administrator password (typed twice). Used when the shipped default is
+// still in place and from user administration.
+class AdminPasswordDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit AdminPasswordDialog(Database &db, QWidget *parent = nullptr);
+
+    // Shows the dialog when the stored password is still the default; true when the
+    // password is no longer the default afterwards.
+    static bool askToReplaceDefault(Database &db, const QString &defaultPassword, QWidget *parent);
+
+private:
+    void save();
+
+    Database &m_db;
+    QLineEdit *m_first;
+    QLineEdit *m_second;
+};
