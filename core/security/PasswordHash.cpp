@@ -43,12 +43,26 @@ bool looksLikePasswordHash(const QString &text)
 
 QString toBase64Text(const QString &text)
 {
-    return QString::fromLatin1(text.toUtf8().toBase64());
+    // UTF-16LE bytes, two per character, low byte first
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        bytes.append(static_cast<char>(c.unicode() & 0xff));
+        bytes.append(static_cast<char>(c.unicode() >> 8));
+    }
+    return QString::fromLatin1(bytes.toBase64());
 }
 
 QString fromBase64Text(const QString &base64)
 {
     const auto r = QByteArray::fromBase64Encoding(base64.trimmed().toLatin1(),
                                                   QByteArray::AbortOnBase64DecodingErrors);
-    return r ? QString::fromUtf8(*r) : QString();
+    if (!r || r.decoded.size() % 2 != 0)
+        return QString();
+    const QByteArray &b = *r;
+    QString text;
+    text.reserve(b.size() / 2);
+    for (qsizetype i = 0; i + 1 < b.size(); i += 2)
+        text.append(QChar(static_cast<char16_t>(static_cast<uchar>(b[i]) | (static_cast<uchar>(b[i + 1]) << 8))));
+    return text;
 }

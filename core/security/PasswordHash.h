@@ -9,6 +9,6 @@ QString hashPassword(const QString &password);
 bool verifyPassword(const QString &storedHash, const QString &password);
 bool looksLikePasswordHash(const QString &text);
 
-// Base64 text of a text's UTF-8 bytes, and back (an invalid input gives empty text).
+// Base64 text of a text's UTF-16LE bytes, and back (an invalid input gives empty text).
 QString toBase64Text(const QString &text);
 QString fromBase64Text(const QString &base64);

@@ -117,8 +117,10 @@ private Q_SLOTS:
         QVERIFY(!verifyPassword(h, QStringLiteral("' or '1'='1")));
         QVERIFY(!verifyPassword(QStringLiteral("Pässword 1"), QStringLiteral("Pässword 1"))); // plain text is no hash
         QVERIFY(hashPassword(QStringLiteral("a")) != hashPassword(QStringLiteral("a")));     // salted
-        QCOMPARE(toBase64Text(QStringLiteral("Trevo")), QStringLiteral("VHJldm8="));
-        QCOMPARE(fromBase64Text(QStringLiteral("VHJldm8=")), QStringLiteral("Trevo"));
+        QCOMPARE(toBase64Text(QStringLiteral("Trevo")), QStringLiteral("VAByAGUAdgBvAA=="));
+        QCOMPARE(fromBase64Text(QStringLiteral("VAByAGUAdgBvAA==")), QStringLiteral("Trevo"));
+        QCOMPARE(fromBase64Text(toBase64Text(QStringLiteral("Ünïcode ✓"))), QStringLiteral("Ünïcode ✓"));
+        QCOMPARE(toBase64Text(QString()), QString());
         QCOMPARE(fromBase64Text(QStringLiteral("@@not base64")), QString());
     }
 };

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/Login.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class LocalSettings;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// frmLogin: the first form in the main window. On success it hands the open database and
+// the loaded session to whoever listens (the main window).
+class LoginForm : public QWidget
+{
+    Q_OBJECT
+public:
+    LoginForm(LocalSettings &settings, UpgradeHooks hooks, QWidget *parent = nullptr);
+    ~LoginForm() override;
+
+    // Clears the user box (when "Remember me" is off) and gives the focus back, as after
+    // log off.
+    void prepareForLogin();
+
+    // The login command (also run by Enter in the password box).
+    void login();
+
+Q_SIGNALS:
+    // The receiver takes ownership of the outcome's database and session.
+    void loggedIn(Login::Outcome *outcome);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
