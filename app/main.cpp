@@ -1,31 +1,64 @@
 #include "core/AppPaths.h"
 #include "core/LocalSettings.h"
 #include "core/Session.h"
-#include "core/db/OpenSchool.h"
-#include "core/db/SchemaInstaller.h"
-#include "core/db/Upgrader.h"
+#include "core/gui/AdminForm.h"
 #include "core/gui/AdminPasswordDialog.h"
+#include "core/gui/ChangePasswordForm.h"
+#include "core/gui/DashboardForm.h"
+#include "core/gui/FormRegistry.h"
+#include "core/gui/LoginForm.h"
+#include "core/gui/InfoForms.h"
 #include "core/gui/MainWindow.h"
-#include "core/security/AdminPassword.h"
+#include "sms/forms/SmsForms.h"
+#include "students/forms/StudentForms.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QFileInfo>
-#include <QInputDialog>
-#include <QMessageBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QVBoxLayout>
 
 namespace {
-std::optional<QString> askPassword(const DbUrl &url, const QString &message)
+
+// User administration as a child form of the main window; its "Close" closes the child.
+class AdminChildForm : public ChildForm
 {
-    bool ok = false;
-    const QString pw = QInputDialog::getText(
-        nullptr, QStringLiteral("Database password"),
-        QStringLiteral("%1\n\nPassword for %2:").arg(message, url.toString()), QLineEdit::Password,
-        QString(), &ok);
-    if (!ok)
-        return std::nullopt;
-    return pw;
+public:
+    explicit AdminChildForm(AppContext &context) : ChildForm(context)
+    {
+        setWindowTitle(QStringLiteral("Administrator"));
+        m_admin = new AdminForm(context.session.db(), context.settings, &context.session, this);
+        m_admin->installEventFilter(this);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_admin);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_admin && event->type() == QEvent::Close) {
+            if (QWidget *frame = parentWidget())
+                frame->close();
+            else
+                close();
+        }
+        return ChildForm::eventFilter(watched, event);
+    }
+
+private:
+    AdminForm *m_admin;
+};
+
+void registerCoreForms(FormRegistry &registry)
+{
+    registry.add(QStringLiteral("frmDashB"),
+                 [&registry](AppContext &c) { return new DashboardForm(c, &registry); });
+    registry.add(QStringLiteral("frmChangePW"),
+                 [](AppContext &c) { return new ChangePasswordForm(c); });
+    registry.add(QStringLiteral("frmAdmin"), [](AppContext &c) { return new AdminChildForm(c); });
 }
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -38,34 +71,38 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     parser.addVersionOption();
     QCommandLineOption dbOption(QStringLiteral("db"),
-                                QStringLiteral("Database URL (sqlite:/path/file.db or "
-                                               "postgresql://user@host:port/dbname)."),
+                                QStringLiteral("Database to log in to (sqlite:/path/file.db or "
+                                               "postgresql://user@host:port/dbname); fills the "
+                                               "\"Data Server\" box."),
                                 QStringLiteral("url"));
     parser.addOption(dbOption);
     parser.process(app);
 
     LocalSettings settings;
-    const DbUrl url = parser.isSet(dbOption) ? DbUrl::parse(parser.value(dbOption))
-                                             : DbUrl::sqliteFile(AppPaths::embeddedDatabaseFile());
-    try {
-        // The embedded database is created on the first start.
-        if (url.engine() == DbUrl::Engine::SQLite && !QFileInfo::exists(url.filePath())) {
-            auto fresh = Database::open(url);
-            InstallOptions opt;
-            opt.adminPassword = settings.defaultAdminPassword();
-            SchemaInstaller::install(*fresh, opt);
-        }
-        auto db = openSchoolDatabase(url, askPassword);
-        Upgrader::run(*db);
-        AdminPassword::ensureStored(*db, settings.defaultAdminPassword());
-        AdminPasswordDialog::askToReplaceDefault(*db, settings.defaultAdminPassword(), nullptr);
-        Session session(*db);
-        session.loadGlobals();
-        MainWindow window(session);
-        window.show();
-        return app.exec();
-    } catch (const std::exception &e) {
-        QMessageBox::critical(nullptr, QStringLiteral("Error"), QString::fromUtf8(e.what()));
-        return 1;
+    FormRegistry registry;
+    registerCoreForms(registry);
+    registerCoreInfoForms(registry);
+    registerStudentForms(registry);
+    registerSmsForms(registry);
+
+    UpgradeHooks hooks; // subsystems supply theirs (receipt reconciliation of the fees)
+
+    MainWindow window(registry, settings);
+    window.setUpgradeHooks(hooks);
+
+    auto *login = new LoginForm(settings, hooks);
+    if (parser.isSet(dbOption)) {
+        if (auto *server = login->findChild<QLineEdit *>(QStringLiteral("txtServer")))
+            server->setText(parser.value(dbOption));
     }
+    window.setLoginWidget(login, [login] { login->prepareForLogin(); });
+    QObject::connect(login, &LoginForm::loggedIn, &window, [&](Login::Outcome *outcome) {
+        // the shipped administrator password is replaced at the first chance
+        AdminPasswordDialog::askToReplaceDefault(*outcome->db, settings.defaultAdminPassword(),
+                                                 &window);
+        window.startSession(std::move(outcome->db), std::move(outcome->session));
+    });
+
+    window.showMaximized();
+    return app.exec();
 }

@@ -18,6 +18,14 @@ namespace Login {
 // and password.
 DbUrl serverUrl(const QString &serverText, const QString &embeddedFile);
 
+inline const QString ErrorTitle = QStringLiteral("Error");
+inline const QString OldDatabaseTitle = QStringLiteral("Old Version");
+inline const QString OldDatabaseMessage =
+    QStringLiteral("Previous Version is not compatible with new DataBase. HDS <> SysID");
+inline const QString LoginTitle = QStringLiteral("Login");
+inline const QString WrongUserMessage =
+    QStringLiteral("User Name or Password is incorrect. can not login.");
+
 struct Request
 {
     QString serverText;
@@ -25,6 +33,9 @@ struct Request
     QString password; // compared exactly
     UpgradeHooks hooks;
     Database::PasswordPrompt databasePassword;
+    // Administrator password of an embedded database made on first start; empty: the
+    // shipped default of this computer's settings.
+    QString defaultAdminPassword;
 };
 
 struct Outcome
@@ -37,8 +48,14 @@ struct Outcome
     std::unique_ptr<Database> db;
     std::unique_ptr<Session> session; // globals and rights loaded; refers to *db
     QString serverOrClient;           // "Server" when the data is on this computer
+    bool connected = false;           // the database opened and holds a school
 };
 
 Outcome perform(const Request &request, const QString &embeddedFile);
+
+// Only the connection part of the login (the administrator button's): opens the database the
+// server box names, making the embedded one on first start, and checks that it holds a
+// school. No user check and no update; the outcome has no session.
+Outcome openSchool(const Request &request, const QString &embeddedFile);
 
 } // namespace Login

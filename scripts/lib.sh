@@ -9,9 +9,10 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev qt6-speech-dev
     qt6-declarative-dev qt6-pdf-dev libxkbcommon-dev qt6-qpa-plugins
     libqt6sql6-sqlite libqt6sql6-psql libxlsxwriter-dev libsodium-dev)
-# and what the tests need besides: a PostgreSQL server to start and stop, unzip to look
-# inside exported spreadsheets.
-TEST_PACKAGES=(postgresql unzip)
+# and what the tests need besides: a PostgreSQL server to start and stop, unzip and
+# pdftotext to look
+# inside exported spreadsheets and PDF reports.
+TEST_PACKAGES=(postgresql unzip poppler-utils)
 
 missing_packages() {
     local p

@@ -28,6 +28,9 @@ public:
     // The login command (also run by Enter in the password box).
     void login();
 
+    // The embedded database file an empty server box means; the data folder's by default.
+    void setEmbeddedFile(const QString &file);
+
 Q_SIGNALS:
     // The receiver takes ownership of the outcome's database and session.
     void loggedIn(Login::Outcome *outcome);

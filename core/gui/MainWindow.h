@@ -1,16 +1,120 @@
 #pragma once
 
+#include "AppContext.h"
+#include "core/Dashboard.h"
+#include "core/MainCommands.h"
+#include "core/db/Upgrader.h"
+
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 
-class Session;
+#include <functional>
+#include <memory>
+#include <optional>
 
-// The program's main window: a workspace that holds every form as a child window.
-class MainWindow : public QMainWindow
+class ChildForm;
+class Database;
+class FormRegistry;
+class LocalSettings;
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+
+// frmMD: the program's main window. Its menus, toolbar and dashboard open every working
+// form as a child window, through the registry the subsystems filled. It owns the database
+// and session of the logged-in user and replaces them at each login.
+class MainWindow : public QMainWindow, public FormOpener
 {
     Q_OBJECT
 public:
-    explicit MainWindow(Session &session, QWidget *parent = nullptr);
+    MainWindow(FormRegistry &registry, LocalSettings &settings, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The login form, shown in the workspace whenever nobody is logged in. prepare runs each
+    // time it is shown again after log off.
+    void setLoginWidget(QWidget *login, std::function<void()> prepare = {});
+    // Takes over the database and session of a successful login: closes whatever the previous
+    // user left open, enables the menus and shows the dashboard.
+    void startSession(std::unique_ptr<Database> db, std::unique_ptr<Session> session);
+    void logOff();
+
+    bool isLoggedIn() const { return m_loggedIn; }
+    Session *session() const { return m_session.get(); }
+    AppContext *context() const { return m_context.get(); }
+    // The SMS gateway settings read at login.
+    const Dashboard::GatewaySettings &gatewaySettings() const { return m_gateway; }
+
+    // A form that wants the whole workspace sets Qt::WindowMaximized on itself.
+    ChildForm *openForm(const QString &name, const QVariantMap &args = {}) override;
+    ChildForm *activeForm() const;
+    QMdiArea *mdiArea() const { return m_mdi; }
+    QAction *itemAction(const QString &objectName) const { return m_actions.value(objectName); }
+
+    // Shows the message of a refusal or of a set-up gap, then opens what it names.
+    void carryOut(const MainCommands::Decision &decision);
+
+    void setUpgradeHooks(UpgradeHooks hooks) { m_hooks = std::move(hooks); }
+    // Asks for the administrator password (masked); no value means cancelled.
+    using PasswordPrompt = std::function<std::optional<QString>(QWidget *parent)>;
+    void setAdminPasswordPrompt(PasswordPrompt prompt) { m_passwordPrompt = std::move(prompt); }
+
+    inline static const QString CalculatorMissing = QStringLiteral("Calculater missing");
+    inline static const QString CalculatorMissingTitle = QStringLiteral("Calculater Missing");
+
+Q_SIGNALS:
+    void loggedOff();
+
+protected:
+    // A form's own "Close" closes its child window; hiding itself hides it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    Session &m_session;
+    void buildMenus();
+    void buildToolbar();
+    void runItem(const MainCommands::Item &item);
+    void runBuiltin(MainCommands::Builtin builtin, const QVariantMap &args);
+    void runRecordCommand(MainCommands::Builtin builtin);
+    void setMenusEnabled(bool loggedIn, bool hasClasses);
+    void updateRecordNavigation();
+    void closeAllForms();
+    void openModal(const QString &name, const QVariantMap &args);
+    bool checkAdminPassword();
+    void exitProgram();
+
+    void updateDatabase(bool all);
+    void createViews();
+    void downloadStudentImages();
+    void downloadStaffImages();
+    void uploadImages();
+    void printReport(MainCommands::Builtin builtin);
+
+    FormRegistry &m_registry;
+    LocalSettings &m_settings;
+    UpgradeHooks m_hooks;
+    PasswordPrompt m_passwordPrompt;
+
+    // Destroyed in reverse order: the context refers to the session, the session to the
+    // database.
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<Session> m_session;
+    std::unique_ptr<AppContext> m_context;
+    bool m_loggedIn = false;
+    Dashboard::GatewaySettings m_gateway;
+
+    QMdiArea *m_mdi = nullptr;
+    QToolBar *m_toolbar = nullptr;
+    QPointer<QMdiSubWindow> m_loginWindow;
+    std::function<void()> m_prepareLogin;
+    QHash<QString, QPointer<QMdiSubWindow>> m_open;
+    QList<QPointer<QWidget>> m_modal;
+
+    QHash<QString, QMenu *> m_menus;     // by title
+    QHash<QString, QMenu *> m_submenus;  // by object name
+    QHash<QString, QAction *> m_actions; // by object name
+    QHash<QAction *, bool> m_available;  // whether the action has something to do
+    QMenu *m_recordMenu = nullptr;
+    QList<QAction *> m_recordActions;
 };

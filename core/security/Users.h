@@ -25,6 +25,8 @@ struct UserRow
 
 // The user id when the trimmed name and the exact password match a user.
 std::optional<qint64> checkLogin(Database &db, const QString &name, const QString &password);
+// Whether password is the user's current password.
+bool passwordMatches(Database &db, qint64 userId, const QString &password);
 
 // Rights of a user in section order; missing rows are first added with every right off.
 Rights loadRights(Database &db, qint64 userId);

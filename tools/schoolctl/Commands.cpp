@@ -1,15 +1,24 @@
 #include "Commands.h"
 
 #include "core/LocalSettings.h"
+#include "core/Session.h"
 #include "core/db/OpenSchool.h"
 #include "core/db/SchemaInstaller.h"
 #include "core/db/Upgrader.h"
+#include "core/gui/report/ShowReport.h"
+#include "core/report/MainReportQueries.h"
+#include "core/report/ReportDocument.h"
+#include "core/report/ReportFormats.h"
 #include "tools/demo/DemoSchool.h"
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTextStream>
+
+#include <algorithm>
+#include <memory>
 
 #include <termios.h>
 #include <unistd.h>
@@ -66,7 +75,7 @@ bool parseArgs(QCommandLineParser &p, const QString &name, const QString &summar
         // the parser names the program by its path; show the command line to type instead
         const qsizetype eol = text.indexOf(QLatin1Char('\n'));
         text.replace(0, eol, QStringLiteral("Usage: schoolctl [--db URL] %1 [options]").arg(name));
-        text.remove(QRegularExpression(QStringLiteral("\n\s*--help-all[^\n]*")));
+        text.remove(QRegularExpression(QStringLiteral("\\n\\s*--help-all[^\\n]*")));
         out() << text;
         *exitCode = 0;
         return false;
@@ -186,6 +195,93 @@ int cmdDemo(const DbUrl &url, const QStringList &args)
     return 0;
 }
 
+QString reportList()
+{
+    QString text = QStringLiteral("Reports:\n");
+    for (const RegisteredReport &r : mainReports()) {
+        text += QStringLiteral("  %1 %2\n").arg(r.layout.leftJustified(15), r.summary);
+        for (const RegisteredReport::Param &param : r.params)
+            text += QStringLiteral("  %1   --param %2=...  %3\n").arg(QString(15, QLatin1Char(' ')), param.name,
+                                                                     param.description);
+    }
+    return text;
+}
+
+int cmdReport(const DbUrl &url, const QStringList &args)
+{
+    QCommandLineParser p;
+    QCommandLineOption param(QStringLiteral("param"),
+                             QStringLiteral("A value the report asks for, e.g. month=Feb-2026 (repeatable)."),
+                             QStringLiteral("key=value"));
+    QCommandLineOption csv(QStringLiteral("csv"), QStringLiteral("Write the report as CSV to standard output."));
+    QCommandLineOption html(QStringLiteral("html"), QStringLiteral("Write the report as HTML to standard output."));
+    QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Write the report as a PDF file."),
+                           QStringLiteral("file"));
+    p.addOptions({param, csv, html, pdf});
+    QStringList rest = args;
+    const QString name = !rest.isEmpty() && !rest.first().startsWith(QLatin1Char('-')) ? rest.takeFirst()
+                                                                                        : QString();
+    int rc = 0;
+    if (!parseArgs(p, QStringLiteral("report NAME"),
+                   QStringLiteral("Prints a report of the school as CSV, HTML or PDF.\n\n") + reportList().chopped(1),
+                   rest, &rc))
+        return rc;
+    if (name.isEmpty()) {
+        err() << "Name the report to print.\n" << reportList();
+        return 2;
+    }
+    const QList<RegisteredReport> reports = mainReports();
+    const auto report = std::find_if(reports.begin(), reports.end(),
+                                     [&](const RegisteredReport &r) { return r.layout == name; });
+    if (report == reports.end()) {
+        err() << "Unknown report \"" << name << "\".\n" << reportList();
+        return 2;
+    }
+    if (int(p.isSet(csv)) + int(p.isSet(html)) + int(p.isSet(pdf)) != 1) {
+        err() << "Give one of --csv, --html or --pdf FILE.\n";
+        return 2;
+    }
+    QVariantMap params;
+    for (const QString &kv : p.values(param)) {
+        const qsizetype eq = kv.indexOf(QLatin1Char('='));
+        const QString key = kv.left(eq);
+        const bool known = std::any_of(report->params.begin(), report->params.end(),
+                                       [&](const RegisteredReport::Param &q) { return q.name == key; });
+        if (eq <= 0 || !known) {
+            err() << "Unknown parameter \"" << kv << "\" for " << name << ".\n" << reportList();
+            return 2;
+        }
+        params.insert(key, kv.mid(eq + 1));
+    }
+
+    auto db = openSchoolDatabase(url, ttyPassword);
+    Session session(*db);
+    session.loadGlobals();
+    const ReportRequest request = report->build(session, params);
+    if (!p.isSet(pdf)) {
+        const ReportDocument doc = ReportDocument::build(*db, request);
+        out() << (p.isSet(csv) ? ReportToCsv(doc) : ReportToHtml(doc));
+        return 0;
+    }
+    // schoolctl is a console program; fonts and painting need Qt's graphical side, brought up
+    // without a display for this command only
+    std::unique_ptr<QGuiApplication> gui;
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char arg0[] = "schoolctl";
+        static char *argv[] = {arg0, nullptr};
+        gui = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    QString error;
+    if (!WriteReportPdf(*db, request, p.value(pdf), &error)) {
+        err() << error << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 QList<CtlCommand> ctlCommands()
@@ -195,5 +291,6 @@ QList<CtlCommand> ctlCommands()
         {QStringLiteral("upgrade"), QStringLiteral("run the update steps and recreate the views"), cmdUpgrade},
         {QStringLiteral("level"), QStringLiteral("print the update level"), cmdLevel},
         {QStringLiteral("demo"), QStringLiteral("fill a demo school"), cmdDemo},
+        {QStringLiteral("report"), QStringLiteral("print a report as CSV, HTML or PDF"), cmdReport},
     };
 }

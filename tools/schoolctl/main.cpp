@@ -4,6 +4,9 @@
 #include "core/db/SchemaCatalog.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <memory>
 #include <QTextStream>
 
 namespace {
@@ -23,7 +26,15 @@ void usage(QTextStream &s)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Only PDF output paints; every other command runs without a display.
+    bool paints = false;
+    for (int i = 1; i < argc; ++i)
+        paints = paints || qstrcmp(argv[i], "--pdf") == 0;
+    if (paints && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> appHolder(paints ? new QGuiApplication(argc, argv)
+                                                       : new QCoreApplication(argc, argv));
+    QCoreApplication &app = *appHolder;
     AppPaths::setApplicationNames();
     QStringList args = app.arguments().mid(1);
 

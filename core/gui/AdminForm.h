@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/security/Users.h"
+
+#include <QWidget>
+
+#include <array>
+
+class Database;
+class LocalSettings;
+class Session;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QStandardItemModel;
+class QTabWidget;
+class QTableView;
+
+// frmAdmin: user administration behind the administrator password. Opened from the login
+// form before anyone logs in, so it is a window of its own and not a child form.
+class AdminForm : public QWidget
+{
+    Q_OBJECT
+public:
+    // session may be null; when given, saving the rights of its user reloads its rights.
+    AdminForm(Database &db, LocalSettings &settings, Session *session, QWidget *parent = nullptr);
+
+    bool isUnlocked() const;
+
+private:
+    void buildPasswordFrame();
+    QWidget *buildUsersTab();
+    QWidget *buildAdminTab();
+    QWidget *buildRightsTab();
+
+    void enter();
+    void showError(const QString &title, const QString &text, QWidget *focus = nullptr);
+
+    void refreshUsers();
+    void clearUser();
+    void saveUser();
+    void deleteUser();
+    void loadUserRow(int row);
+
+    void saveAdminPassword();
+    void clearAdminPassword();
+
+    void fillRightsUsers(qint64 keepId);
+    qint64 rightsUserId() const;
+    void showRightsOf(qint64 userId);
+    void saveRights();
+    void setColumn(int block, int column, bool on);
+
+    Database &m_db;
+    LocalSettings &m_settings;
+    Session *m_session;
+    qint64 m_userId = 0; // the user in the boxes; 0 for a new one
+
+    QLineEdit *m_adminEntry = nullptr;
+    QPushButton *m_ok = nullptr;
+    QTabWidget *m_tabs = nullptr;
+
+    QLineEdit *m_sno = nullptr;
+    QLineEdit *m_name = nullptr;
+    QLineEdit *m_address = nullptr;
+    QLineEdit *m_phone = nullptr;
+    QLineEdit *m_password = nullptr;
+    QCheckBox *m_showCharacters = nullptr;
+    QStandardItemModel *m_usersModel = nullptr;
+    QTableView *m_usersGrid = nullptr;
+
+    QLineEdit *m_oldAdmin = nullptr;
+    QLineEdit *m_newAdmin = nullptr;
+    QLineEdit *m_confirmAdmin = nullptr;
+
+    QComboBox *m_rightsUser = nullptr;
+    // [section][Save, Delete, View, Edit]
+    std::array<std::array<QCheckBox *, 4>, Session::RightsSections> m_rightBoxes{};
+};

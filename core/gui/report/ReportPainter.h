@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/report/ReportDocument.h"
+
+#include <QFont>
+#include <QImage>
+#include <QList>
+
+class QPagedPaintDevice;
+class QPainter;
+
+// Lays a report out on pages and paints it: the report header on the first page, the page
+// header and column headings on every page, groups and rows, the report footer after the
+// last row, and the page footer ("Page n of m") at the bottom of every page.
+class ReportPainter
+{
+public:
+    explicit ReportPainter(const ReportDocument &doc);
+
+    // Paints every page on a printer or PDF writer whose page layout is already set.
+    // Returns the number of pages, 0 when the device cannot be painted on.
+    int paint(QPagedPaintDevice &device);
+
+    // Pages of the last paint().
+    int pageCount() const { return m_pages.size(); }
+
+private:
+    using Section = ReportLayout::Section;
+
+    // One printed line of a section, for one group and row.
+    struct Band
+    {
+        Section section;
+        int line; // index into the section's lines; -1: the column headings
+        int group = 0;
+        int row = -1;
+        double height = 0;
+    };
+    struct Placed
+    {
+        Band band;
+        double y;
+    };
+
+    void layOut(QPainter &p, double width, double height);
+    double measure(QPainter &p, const Band &band, double width) const;
+    void draw(QPainter &p, const Band &band, double y, double width, int page, int pages) const;
+    QList<Band> bands(Section s, int group = 0, int row = -1) const;
+    QList<int> lineItems(const Band &band) const;
+    QFont fontFor(const LayoutItem &item, bool heading) const;
+    QString textFor(const Band &band, int item, int page, int pages) const;
+    double mm(double millimetres) const { return millimetres * m_dpi / 25.4; }
+
+    const ReportDocument &m_doc;
+    QImage m_logo;
+    double m_dpi = 96;
+    QList<QList<Placed>> m_pages;
+    QList<Band> m_pageFooter;
+    double m_pageFooterHeight = 0;
+};

@@ -1,0 +1,145 @@
+#include "ShowReport.h"
+
+#include "ReportPainter.h"
+#include "ReportPreview.h"
+#include "core/Session.h"
+#include "core/db/DbError.h"
+#include "core/gui/AppContext.h"
+#include "core/gui/Messages.h"
+#include "core/gui/ProgramPrinter.h"
+#include "core/report/ReportDocument.h"
+#include "core/report/ReportError.h"
+
+#include <QGuiApplication>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
+#include <optional>
+
+namespace {
+const QString kErrorTitle = QStringLiteral("Error in Printing");
+
+// The document, or nullopt with the reason in error.
+std::optional<ReportDocument> buildDocument(Database &db, const ReportRequest &request,
+                                            QString *error)
+{
+    try {
+        return ReportDocument::build(db, request);
+    } catch (const ReportError &e) {
+        *error = e.message();
+    } catch (const DbError &e) {
+        *error = e.message();
+    } catch (const std::exception &e) {
+        *error = QString::fromLocal8Bit(e.what());
+    }
+    return std::nullopt;
+}
+} // namespace
+
+void SetReportMargins(QPagedPaintDevice &device)
+{
+    device.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+}
+
+int PaintReport(const ReportDocument &doc, QPagedPaintDevice &device)
+{
+    ReportPainter painter(doc);
+    return painter.paint(device);
+}
+
+ReportPreview *ShowReport(AppContext &context, const QString &layout, const QString &sql,
+                          const QVariantList &binds, int orientation, bool logo, bool header,
+                          QWidget *parent, const QVariantMap &labels)
+{
+    ReportRequest r;
+    r.layout = layout;
+    r.sql = sql;
+    r.binds = binds;
+    r.orientation = orientation;
+    r.logo = logo;
+    r.header = header;
+    r.labels = labels;
+    return ShowReport(context, r, parent);
+}
+
+ReportPreview *ShowReport(AppContext &context, const ReportRequest &request, QWidget *parent)
+{
+    QString error;
+    std::optional<ReportDocument> doc = buildDocument(context.session.db(), request, &error);
+    if (!doc) {
+        Messages::instance().error(parent, kErrorTitle, error);
+        return nullptr;
+    }
+    auto *preview = new ReportPreview(context, std::move(*doc), parent);
+    preview->show();
+    preview->raise();
+    preview->activateWindow();
+    return preview;
+}
+
+bool PrintReportDirectly(AppContext &context, const ReportRequest &request, QWidget *parent)
+{
+    QString error;
+    std::optional<ReportDocument> doc = buildDocument(context.session.db(), request, &error);
+    if (!doc) {
+        Messages::instance().error(parent, kErrorTitle, error);
+        return false;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    ProgramPrinter::configure(printer, context.settings, doc->orientation());
+    SetReportMargins(printer);
+    printer.setDocName(doc->title());
+    if (!printer.isValid() || PaintReport(*doc, printer) == 0) {
+        const QString name = printer.printerName();
+        Messages::instance().error(
+            parent, kErrorTitle,
+            name.isEmpty() ? QStringLiteral("No printer can be used on this computer.")
+                           : QStringLiteral("The printer %1 cannot be used.").arg(name));
+        return false;
+    }
+    return true;
+}
+
+bool WriteReportPdf(Database &db, const ReportRequest &request, const QString &pdfPath,
+                    QString *error)
+{
+    QString why;
+    std::optional<ReportDocument> doc = buildDocument(db, request, &why);
+    if (!doc) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    return WriteReportPdf(*doc, pdfPath, error);
+}
+
+bool WriteReportPdf(const ReportDocument &doc, const QString &pdfPath, QString *error,
+                    QPageSize::PageSizeId pageSize)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    // fonts and painting belong to the graphical side of Qt
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return fail(QStringLiteral("Writing a PDF file needs the program's graphical side."));
+    QSaveFile file(pdfPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("Cannot write %1: %2").arg(pdfPath, file.errorString()));
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(doc.title());
+        writer.setCreator(QStringLiteral("School office"));
+        writer.setPageSize(QPageSize(pageSize));
+        writer.setPageOrientation(doc.orientation() == 1 ? QPageLayout::Landscape
+                                                         : QPageLayout::Portrait);
+        SetReportMargins(writer);
+        if (PaintReport(doc, writer) == 0)
+            return fail(QStringLiteral("Cannot paint the report into %1.").arg(pdfPath));
+    }
+    if (!file.commit())
+        return fail(QStringLiteral("Cannot write %1: %2").arg(pdfPath, file.errorString()));
+    return true;
+}

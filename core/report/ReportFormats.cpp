@@ -1,0 +1,232 @@
+#include "ReportFormats.h"
+
+#include "ReportDocument.h"
+
+#include <QStringList>
+
+namespace {
+
+using Section = ReportLayout::Section;
+
+QString alignName(LayoutItem::Align a)
+{
+    switch (a) {
+    case LayoutItem::Align::Center:
+        return QStringLiteral("center");
+    case LayoutItem::Align::Right:
+        return QStringLiteral("right");
+    default:
+        return QStringLiteral("left");
+    }
+}
+
+QString imageType(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\x89PNG"))
+        return QStringLiteral("image/png");
+    if (bytes.startsWith("GIF8"))
+        return QStringLiteral("image/gif");
+    if (bytes.startsWith("BM"))
+        return QStringLiteral("image/bmp");
+    return QStringLiteral("image/jpeg");
+}
+
+QString fontStyle(const LayoutItem &item)
+{
+    QString css;
+    if (item.size > 0)
+        css += QStringLiteral("font-size:%1pt;").arg(item.size);
+    if (item.bold)
+        css += QStringLiteral("font-weight:bold;");
+    if (item.italic)
+        css += QStringLiteral("font-style:italic;");
+    return css;
+}
+
+// One printed line of a section as a row of boxes; empty when nothing on it shows.
+QString htmlLine(const ReportDocument &doc, Section s, const QList<int> &line, int group, int row)
+{
+    QString cells;
+    bool any = false;
+    for (int i : line) {
+        const LayoutItem &item = doc.layout().items(s).at(i);
+        const double width = item.width > 0 ? item.width : 100;
+        QString content;
+        switch (item.kind) {
+        case LayoutItem::Kind::Rule:
+            return QStringLiteral("<hr>\n");
+        case LayoutItem::Kind::Space:
+            return QStringLiteral("<div style=\"height:%1mm\"></div>\n").arg(item.height);
+        case LayoutItem::Kind::Image:
+            if (doc.isVisible(s, i))
+                content =
+                    QStringLiteral("<img alt=\"\" style=\"height:%1mm\" src=\"data:%2;base64,%3\">")
+                        .arg(item.height)
+                        .arg(imageType(doc.logo()), QString::fromLatin1(doc.logo().toBase64()));
+            break;
+        default:
+            if (doc.isVisible(s, i))
+                content = HtmlEscape(doc.text(s, i, group, row));
+            break;
+        }
+        any = any || !content.isEmpty();
+        cells += QStringLiteral("<div style=\"width:%1%;text-align:%2;%3\">%4</div>")
+                     .arg(width)
+                     .arg(alignName(item.align), fontStyle(item), content);
+    }
+    return any ? QStringLiteral("<div class=\"line\">%1</div>\n").arg(cells) : QString();
+}
+
+QString htmlSection(const ReportDocument &doc, Section s, int group = 0, int row = -1)
+{
+    QString out;
+    for (const QList<int> &line : doc.layout().lines(s))
+        out += htmlLine(doc, s, line, group, row);
+    return out;
+}
+
+QString csvField(const QString &v)
+{
+    if (!v.contains(QLatin1Char(',')) && !v.contains(QLatin1Char('"')) &&
+        !v.contains(QLatin1Char('\n')) && !v.contains(QLatin1Char('\r')))
+        return v;
+    QString q = v;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QList<int> fieldsOf(const ReportLayout &layout, Section s)
+{
+    QList<int> out;
+    const QList<LayoutItem> &items = layout.items(s);
+    for (int i = 0; i < items.size(); ++i) {
+        if (items.at(i).kind == LayoutItem::Kind::Field)
+            out << i;
+    }
+    return out;
+}
+
+QString heading(const LayoutItem &item)
+{
+    return item.text.isEmpty() ? item.name : item.text;
+}
+
+} // namespace
+
+QString HtmlEscape(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '"':
+            out += QLatin1String("&quot;");
+            break;
+        case '\'':
+            out += QLatin1String("&#39;");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString ReportToHtml(const ReportDocument &doc)
+{
+    const ReportLayout &layout = doc.layout();
+    QString html =
+        QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title>\n"
+                       "<style>body{font-family:sans-serif;font-size:%2pt}"
+                       ".line{display:flex}.line>div{box-sizing:border-box;padding:1px 4px}"
+                       "table{border-collapse:collapse;width:100%}"
+                       "th{border-bottom:1px solid #000}td,th{padding:2px 4px;vertical-align:top}"
+                       "tr.group td{padding-top:8px}</style></head><body>\n")
+            .arg(HtmlEscape(doc.title()), QString::number(layout.baseSize()));
+    html += htmlSection(doc, Section::Header);
+    html += htmlSection(doc, Section::PageHeader);
+
+    const QList<QList<int>> detailLines = layout.lines(Section::Detail);
+    const bool tabular = detailLines.size() == 1;
+    const QList<LayoutItem> &detail = layout.items(Section::Detail);
+    if (tabular) {
+        html += QStringLiteral("<table>\n");
+        if (layout.hasColumnHeadings()) {
+            html += QStringLiteral("<thead><tr>");
+            for (const LayoutItem &item : detail)
+                html += QStringLiteral("<th style=\"width:%1%;text-align:%2\">%3</th>")
+                            .arg(item.width > 0 ? item.width : 100)
+                            .arg(alignName(item.align), HtmlEscape(item.text));
+            html += QStringLiteral("</tr></thead>\n");
+        }
+        html += QStringLiteral("<tbody>\n");
+    }
+    auto groupBand = [&](Section s, int g, const char *cssClass) {
+        const QString band = htmlSection(doc, s, g);
+        if (band.isEmpty())
+            return;
+        if (tabular)
+            html += QStringLiteral("<tr class=\"%1\"><td colspan=\"%2\">%3</td></tr>\n")
+                        .arg(QLatin1String(cssClass))
+                        .arg(detail.size())
+                        .arg(band);
+        else
+            html += band;
+    };
+    for (int g = 0; g < doc.groups().size(); ++g) {
+        groupBand(Section::GroupHeader, g, "group");
+        for (int r = 0; r < doc.groups().at(g).rows.size(); ++r) {
+            if (!tabular) {
+                html += htmlSection(doc, Section::Detail, g, r);
+                continue;
+            }
+            html += QStringLiteral("<tr>");
+            for (int i = 0; i < detail.size(); ++i)
+                html += QStringLiteral("<td style=\"text-align:%1;%2\">%3</td>")
+                            .arg(alignName(detail.at(i).align), fontStyle(detail.at(i)),
+                                 HtmlEscape(doc.text(Section::Detail, i, g, r)));
+            html += QStringLiteral("</tr>\n");
+        }
+        groupBand(Section::GroupFooter, g, "groupfooter");
+    }
+    if (tabular)
+        html += QStringLiteral("</tbody></table>\n");
+    html += htmlSection(doc, Section::Footer);
+    html += QStringLiteral("</body></html>\n");
+    return html;
+}
+
+QString ReportToCsv(const ReportDocument &doc)
+{
+    const ReportLayout &layout = doc.layout();
+    const QList<int> groupFields = fieldsOf(layout, Section::GroupHeader);
+    const QList<int> detailFields = fieldsOf(layout, Section::Detail);
+    QStringList cells;
+    for (int i : groupFields)
+        cells << csvField(heading(layout.items(Section::GroupHeader).at(i)));
+    for (int i : detailFields)
+        cells << csvField(heading(layout.items(Section::Detail).at(i)));
+    QString out = cells.join(QLatin1Char(',')) + QLatin1Char('\n');
+    for (int g = 0; g < doc.groups().size(); ++g) {
+        QStringList lead;
+        for (int i : groupFields)
+            lead << csvField(doc.value(Section::GroupHeader, i, g));
+        const int rows = int(doc.groups().at(g).rows.size());
+        for (int r = 0; r < qMax(rows, doc.isGrouped() ? 1 : 0); ++r) {
+            cells = lead;
+            for (int i : detailFields)
+                cells << (r < rows ? csvField(doc.value(Section::Detail, i, g, r)) : QString());
+            out += cells.join(QLatin1Char(',')) + QLatin1Char('\n');
+        }
+    }
+    return out;
+}

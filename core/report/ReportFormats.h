@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class ReportDocument;
+
+// A whole HTML page of the report: header, column headings, groups, rows and footer (page
+// footers need pages and are left out). Every value is HTML-escaped; the logo is embedded.
+QString ReportToHtml(const ReportDocument &doc);
+
+// Comma-separated values: one heading line (the detail columns' headings, preceded in a
+// grouped report by the headings of the group header's fields), then one line per detail
+// row with its group's values in front. A group without rows gives one line with empty
+// detail cells. Values are formatted as printed, without prefixes; lines end with "\n".
+QString ReportToCsv(const ReportDocument &doc);
+
+QString HtmlEscape(const QString &text);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+// What to print: a layout, the query whose rows fill its detail section, and how the header
+// looks. sql is program text with '?' placeholders; binds are bound, never pasted in.
+struct ReportRequest
+{
+    QString layout; // layouts/<layout>.layout
+    QString sql;
+    QVariantList binds;
+
+    // Grouped layouts: each row of groupSql heads a group, and the detail rows whose
+    // detailKey column equals the group row's groupKey column are printed under it, in the
+    // detail query's order. Detail rows of no group are left out.
+    QString groupSql;
+    QVariantList groupBinds;
+    QString groupKey;
+    QString detailKey;
+
+    int orientation = 0;        // 1: landscape for this print job
+    bool logo = true;           // the institution's logo (info row 1) in the layout's image
+    bool header = true;         // LbSC, LbAdr and LbPh show the institution; hidden otherwise
+    bool upperCaseName = false; // LbSC upper-cased, as SetReportHeader fills it
+    QVariantMap labels;         // texts of the layout's labels, by name
+    QDate printedOn;            // {date} in labels; today when not set
+};

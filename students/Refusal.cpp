@@ -1,0 +1,10 @@
+#include "Refusal.h"
+
+std::optional<qint64> parseRecordNumber(const QString &text)
+{
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    if (!ok || n < 1)
+        return std::nullopt;
+    return n;
+}

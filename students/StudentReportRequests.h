@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/report/ReportRequest.h"
+
+#include <QString>
+
+#include <optional>
+
+class Database;
+
+// The reports of the students' forms, as requests any output can render.
+namespace StudentReportRequests {
+
+// Classes, and each class's sections under its name.
+ReportRequest classReport();
+ReportRequest sectionReport();
+
+// One student's printouts; nothing when there is no such student. schoolName and
+// schoolAddress are the institution's lines the forms print in their own labels.
+std::optional<ReportRequest> admissionForm(Database &db, qint64 stid, const QString &schoolName,
+                                           const QString &schoolAddress);
+std::optional<ReportRequest> filledAdmissionForm(Database &db, qint64 stid,
+                                                 const QString &schoolName,
+                                                 const QString &schoolAddress);
+std::optional<ReportRequest> profile(Database &db, qint64 stid);
+std::optional<ReportRequest> feeRecord(Database &db, qint64 stid);
+
+// Transport: routes, vehicles with their active students, stop times.
+ReportRequest routeReport();
+ReportRequest vehicleReport();
+ReportRequest timingReport();
+
+// The most siblings the profile lists.
+inline constexpr int ProfileSiblings = 6;
+
+} // namespace StudentReportRequests

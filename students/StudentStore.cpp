@@ -1,0 +1,521 @@
+#include "StudentStore.h"
+
+#include "core/Access.h"
+#include "core/Session.h"
+#include "core/db/DataHelpers.h"
+#include "core/db/Database.h"
+#include "core/db/SqlQuery.h"
+#include "core/db/Transaction.h"
+#include "core/pictures/Pictures.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace StudentStore {
+
+namespace {
+Refusal saveRefusal(const QString &text, const QString &field)
+{
+    return Refusal{QStringLiteral("Save"), text, field};
+}
+
+QString orDefault(const QString &text, const QString &fallback)
+{
+    const QString t = text.trimmed();
+    return t.isEmpty() ? fallback : t;
+}
+
+int flag(bool b)
+{
+    return b ? 1 : 0;
+}
+
+QString who(const QString &name, const QString &fatherName)
+{
+    return fatherName.trimmed().isEmpty()
+               ? name.trimmed()
+               : QStringLiteral("%1 s/o %2").arg(name.trimmed(), fatherName.trimmed());
+}
+
+// The columns this form writes, in the order of recordValues().
+const QStringList writtenColumns = {
+    QStringLiteral("Name"),       QStringLiteral("FName"),       QStringLiteral("MName"),
+    QStringLiteral("Gender"),     QStringLiteral("DoB"),         QStringLiteral("DOA"),
+    QStringLiteral("Religion"),   QStringLiteral("Nationality"), QStringLiteral("Address"),
+    QStringLiteral("Contact"),    QStringLiteral("CellNo"),      QStringLiteral("Guardian"),
+    QStringLiteral("GRDContact"), QStringLiteral("CNIC"),        QStringLiteral("FormB"),
+    QStringLiteral("RegNo"),      QStringLiteral("FOccupation"), QStringLiteral("FQual"),
+    QStringLiteral("MQual"),      QStringLiteral("LastSchool"),  QStringLiteral("LastClass"),
+    QStringLiteral("AdmClass"),   QStringLiteral("ClassID"),     QStringLiteral("SecID"),
+    QStringLiteral("NewStd"),     QStringLiteral("SmsTmp"),      QStringLiteral("SLCRec"),
+    QStringLiteral("Remarks"),    QStringLiteral("ADNo1"),       QStringLiteral("ADNo2"),
+    QStringLiteral("ADNo3"),      QStringLiteral("ADNo4"),       QStringLiteral("ADNo5"),
+    QStringLiteral("isSchol"),    QStringLiteral("isOrph"),      QStringLiteral("IsTSon")};
+
+// After fillDefaults(): every defaulted field is already trimmed or its fill-in value.
+QVariantList recordValues(const StudentRecord &r)
+{
+    return {r.name.trimmed(),
+            r.fatherName.trimmed(),
+            r.motherName,
+            r.gender,
+            r.dob,
+            r.doa,
+            r.religion,
+            r.nationality,
+            r.address,
+            r.contact,
+            r.cellNo,
+            r.guardian,
+            r.guardianContact,
+            r.cnic,
+            r.formB,
+            r.regNo.trimmed(),
+            r.occupation,
+            r.qualification,
+            QStringLiteral(".."),
+            r.lastSchool,
+            r.lastClass,
+            r.admClass,
+            r.classId.toLongLong(),
+            r.secId.toLongLong(),
+            flag(r.newAdmission),
+            0,
+            flag(r.slcReceived),
+            r.remarks,
+            r.admissionNumbers[0],
+            r.admissionNumbers[1],
+            r.admissionNumbers[2],
+            r.admissionNumbers[3],
+            r.admissionNumbers[4],
+            flag(r.scholarship),
+            flag(r.orphan),
+            flag(r.teacherChild)};
+}
+
+QString textOr(const SqlQuery &q, const QString &column, const QString &ifNull)
+{
+    return q.isNull(column) ? ifNull : q.value(column).toString();
+}
+
+bool boolOf(const SqlQuery &q, const QString &column)
+{
+    return q.value(column).toInt() != 0;
+}
+
+// Anything but a plain name character becomes "_", so the text can be one part of a path.
+QString safePathPart(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text.simplified()) {
+        const bool bad =
+            c.category() == QChar::Other_Control || QStringLiteral("/\\:*?\"<>|").contains(c);
+        out.append(bad ? QLatin1Char('_') : c);
+    }
+    while (out.contains(QLatin1String("..")))
+        out.replace(QLatin1String(".."), QLatin1String("_"));
+    // a leading dot hides the file; trailing dots and spaces are dropped by some systems
+    while (out.startsWith(QLatin1Char('.')))
+        out.remove(0, 1);
+    while (out.endsWith(QLatin1Char('.')) || out.endsWith(QLatin1Char(' ')))
+        out.chop(1);
+    return out;
+}
+} // namespace
+
+Refused validate(const QString &stidText, const StudentRecord &r, const QDate &today)
+{
+    if (!parseRecordNumber(stidText))
+        return saveRefusal(QStringLiteral("Student ID is invalid"), FieldStid);
+    if (r.name.trimmed().isEmpty())
+        return saveRefusal(QStringLiteral("Student Name is invalid"), FieldName);
+    if (r.fatherName.trimmed().isEmpty())
+        return saveRefusal(QStringLiteral("Student Father Name is invalid"), FieldFatherName);
+    if (!r.dob.isValid() || r.dob.addMonths(24) > today)
+        return saveRefusal(
+            QStringLiteral("Date of birth must be atleast 2 years ago the current year"), FieldDob);
+    if (!r.doa.isValid() || r.doa > today)
+        return saveRefusal(QStringLiteral("Date of Admission must less than current Date."),
+                           FieldDoa);
+    // a student without a class or section drops out of every list and report
+    if (r.classId.isNull())
+        return saveRefusal(QStringLiteral("Present Class is invalid"), FieldClass);
+    if (r.secId.isNull())
+        return saveRefusal(QStringLiteral("Section is invalid"), FieldSection);
+    return std::nullopt;
+}
+
+void fillDefaults(StudentRecord &r)
+{
+    r.nationality = orDefault(r.nationality, StudentLists::Nationalities.first());
+    r.religion = orDefault(r.religion, StudentLists::Religions.first());
+    r.address = orDefault(r.address, QStringLiteral("abc"));
+    r.cellNo = orDefault(r.cellNo, QStringLiteral("00"));
+    r.contact = orDefault(r.contact, QStringLiteral("000"));
+    r.guardian = orDefault(r.guardian, r.fatherName.trimmed());
+    r.lastSchool = orDefault(r.lastSchool, QStringLiteral("Nill"));
+    r.lastClass = orDefault(r.lastClass, QStringLiteral("Nill"));
+    r.cnic = orDefault(r.cnic, QStringLiteral("000"));
+    r.formB = orDefault(r.formB, QStringLiteral("000"));
+    r.guardianContact = orDefault(r.guardianContact, QStringLiteral(" "));
+    r.motherName = orDefault(r.motherName, QStringLiteral(" "));
+    r.occupation = orDefault(r.occupation, QStringLiteral(" "));
+    r.qualification = orDefault(r.qualification, QStringLiteral(" "));
+    r.remarks = orDefault(r.remarks, QStringLiteral("Nill"));
+    r.admissionNumbers[0] = orDefault(r.admissionNumbers[0], QString::number(r.stid));
+    for (size_t i = 1; i < r.admissionNumbers.size(); ++i)
+        r.admissionNumbers[i] = orDefault(r.admissionNumbers[i], QStringLiteral("0"));
+}
+
+SaveResult saveStudent(Session &session, const QString &stidText, StudentRecord record,
+                       std::optional<qint64> loadedStid, const PhotoChange &photo,
+                       const AlsoWrite &alsoWrite)
+{
+    SaveResult result;
+    const auto stid = parseRecordNumber(stidText);
+    const bool editing = stid && loadedStid && *stid == *loadedStid;
+    if (!Access::has(session, RightsSection, editing ? Access::Right::Edit : Access::Right::Save)) {
+        result.refusal = Refusal{Access::Title, editing ? Access::NoEdit : Access::NoSave, {}};
+        return result;
+    }
+    if ((result.refusal = validate(stidText, record, session.today())))
+        return result;
+    if (photo.action == PhotoChange::Action::Replace &&
+        (result.refusal = checkPhotoSize(photo.bytes.size())))
+        return result;
+
+    record.stid = *stid;
+    fillDefaults(record);
+
+    Database &db = session.db();
+    Transaction tx(db);
+    SqlQuery existing(db, QStringLiteral("SELECT ACT, Name, FName, SNO, SchSession FROM Student "
+                                         "WHERE STID = ?"));
+    existing.exec({record.stid});
+    const bool exists = existing.next();
+    if (!editing && exists) {
+        const QString person = who(existing.value(1).toString(), existing.value(2).toString());
+        // never overwrite another student's record from a new admission
+        result.refusal =
+            existing.value(0).toInt() == 0
+                ? saveRefusal(QStringLiteral("Student ID %1 belongs to %2, who has been withdrawn. "
+                                             "Nothing was saved. Re-admit the student from "
+                                             "Re-Admission, or take another Student ID.")
+                                  .arg(record.stid)
+                                  .arg(person),
+                              FieldStid)
+                : saveRefusal(
+                      QStringLiteral("Student ID %1 already belongs to %2. Nothing was saved. "
+                                     "Press Enter in Student ID to open that record, or take "
+                                     "another Student ID.")
+                          .arg(record.stid)
+                          .arg(person),
+                      FieldStid);
+        return result;
+    }
+    if (editing && (!exists || existing.value(0).toInt() == 0)) {
+        result.refusal = Refusal{
+            QStringLiteral("Student"),
+            QStringLiteral("Student with ID :%1 does not exists").arg(record.stid), FieldStid};
+        return result;
+    }
+
+    QVariantList values = recordValues(record);
+    if (exists) {
+        record.sno = existing.value(3).toLongLong();
+        QStringList sets;
+        for (const QString &c : writtenColumns)
+            sets << c + QStringLiteral(" = ?");
+        sets << QStringLiteral("SchSession = ?");
+        const QString old = existing.value(4).toString();
+        values << (old.trimmed().isEmpty() ? session.CurSession : old) << record.stid;
+        db.exec(QStringLiteral("UPDATE Student SET %1 WHERE STID = ?")
+                    .arg(sets.join(QStringLiteral(", "))),
+                values);
+    } else {
+        record.sno = NextSerial(tx, QStringLiteral("Student"), QStringLiteral("SNO"));
+        QStringList columns = writtenColumns;
+        columns << QStringLiteral("STID") << QStringLiteral("SNO") << QStringLiteral("ACT")
+                << QStringLiteral("BusID") << QStringLiteral("Hostel") << QStringLiteral("Conc")
+                << QStringLiteral("GID") << QStringLiteral("SchSession");
+        values << record.stid << record.sno << 1 << 0 << 0 << 0 << 0 << session.CurSession;
+        const QString marks = QStringLiteral("?, ").repeated(columns.size() - 1) + QLatin1Char('?');
+        db.exec(QStringLiteral("INSERT INTO Student (%1) VALUES (%2)")
+                    .arg(columns.join(QStringLiteral(", ")), marks),
+                values);
+        record.session = session.CurSession;
+    }
+
+    if (photo.action == PhotoChange::Action::Replace)
+        StorePicture(db, photo.bytes, QStringLiteral("StdPic"), QStringLiteral("STID"),
+                     record.stid);
+    else if (photo.action == PhotoChange::Action::Remove)
+        db.exec(QStringLiteral("DELETE FROM StdPic WHERE STID = ?"), {record.stid});
+
+    if (alsoWrite)
+        alsoWrite(tx, record, !exists);
+    tx.commit();
+
+    result.admitted = !exists;
+    result.stid = record.stid;
+    result.sno = record.sno;
+    return result;
+}
+
+std::optional<StudentRecord> loadStudent(Database &db, qint64 stid)
+{
+    SqlQuery q(db, QStringLiteral(
+                       "SELECT Student.*, Classes.Name AS ClassName, Classes.CLevel AS ClassLevel, "
+                       "Classes.ELID AS LevelID, Sect.NAME AS SectionName FROM Student "
+                       "LEFT JOIN Classes ON Classes.ClassID = Student.ClassID "
+                       "LEFT JOIN Sect ON Sect.SecID = Student.SecID "
+                       "WHERE Student.STID = ? AND Student.ACT = 1"));
+    q.exec({stid});
+    if (!q.next())
+        return std::nullopt;
+    StudentRecord r;
+    r.stid = stid;
+    r.sno = q.value(QStringLiteral("SNO")).toLongLong();
+    r.regNo = q.value(QStringLiteral("RegNo")).toString();
+    r.name = q.value(QStringLiteral("Name")).toString();
+    r.fatherName = q.value(QStringLiteral("FName")).toString();
+    r.motherName = q.value(QStringLiteral("MName")).toString();
+    r.gender = q.value(QStringLiteral("Gender")).toString();
+    r.dob = q.value(QStringLiteral("DoB")).toDate();
+    r.doa = q.value(QStringLiteral("DOA")).toDate();
+    r.religion = q.value(QStringLiteral("Religion")).toString();
+    r.nationality = q.value(QStringLiteral("Nationality")).toString();
+    r.admClass = q.value(QStringLiteral("AdmClass")).toString();
+    r.classId = q.isNull(QStringLiteral("ClassID"))
+                    ? QVariant()
+                    : QVariant(q.value(QStringLiteral("ClassID")).toLongLong());
+    r.secId = q.isNull(QStringLiteral("SecID"))
+                  ? QVariant()
+                  : QVariant(q.value(QStringLiteral("SecID")).toLongLong());
+    r.newAdmission = boolOf(q, QStringLiteral("NewStd"));
+    for (int i = 0; i < 5; ++i)
+        r.admissionNumbers[size_t(i)] =
+            textOr(q, QStringLiteral("ADNo%1").arg(i + 1), QStringLiteral("0"));
+    r.lastSchool = q.value(QStringLiteral("LastSchool")).toString();
+    r.lastClass = q.value(QStringLiteral("LastClass")).toString();
+    r.slcReceived = boolOf(q, QStringLiteral("SLCRec"));
+    r.address = q.value(QStringLiteral("Address")).toString();
+    r.contact = textOr(q, QStringLiteral("Contact"), QStringLiteral("000"));
+    r.cellNo = textOr(q, QStringLiteral("CellNo"), QStringLiteral("00"));
+    r.guardian = q.value(QStringLiteral("Guardian")).toString();
+    r.guardianContact = q.value(QStringLiteral("GRDContact")).toString();
+    r.cnic = q.value(QStringLiteral("CNIC")).toString();
+    r.formB = q.value(QStringLiteral("FormB")).toString();
+    r.occupation = q.value(QStringLiteral("FOccupation")).toString();
+    r.qualification = q.value(QStringLiteral("FQual")).toString();
+    r.remarks = textOr(q, QStringLiteral("Remarks"), QStringLiteral("Nill"));
+    r.scholarship = boolOf(q, QStringLiteral("isSchol"));
+    r.orphan = boolOf(q, QStringLiteral("isOrph"));
+    r.teacherChild = boolOf(q, QStringLiteral("IsTSon"));
+    r.session = q.value(QStringLiteral("SchSession")).toString();
+    r.busId = q.value(QStringLiteral("BusID")).toLongLong();
+    r.hostel = boolOf(q, QStringLiteral("Hostel"));
+    r.concession = boolOf(q, QStringLiteral("Conc"));
+    r.groupId = q.value(QStringLiteral("GID")).toLongLong();
+    r.className = q.value(QStringLiteral("ClassName")).toString();
+    r.sectionName = q.value(QStringLiteral("SectionName")).toString();
+    r.classLevel = q.value(QStringLiteral("ClassLevel")).toString();
+    r.levelId = q.value(QStringLiteral("LevelID")).toLongLong();
+    return r;
+}
+
+std::optional<qint64> lookupStudentId(Database &db, const QString &typed)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    const auto number = parseRecordNumber(text);
+    SqlQuery q(db,
+               QStringLiteral("SELECT STID FROM Student WHERE (STID = ? OR Name %1 ?) AND ACT = 1 "
+                              "ORDER BY STID LIMIT 2")
+                   .arg(db.dialect().ilike()));
+    q.exec({number ? *number : qint64(-1), QStringLiteral("%") + text + QStringLiteral("%")});
+    if (!q.next())
+        return std::nullopt;
+    const qint64 found = q.value(0).toLongLong();
+    if (q.next())
+        return std::nullopt;
+    return found;
+}
+
+qint64 nextStid(Database &db)
+{
+    return PeekNextSerial(db, QStringLiteral("Student"), QStringLiteral("STID"));
+}
+
+qint64 nextSno(Database &db)
+{
+    return PeekNextSerial(db, QStringLiteral("Student"), QStringLiteral("SNO"));
+}
+
+std::optional<BrowseStep> previousStudent(Database &db, qint64 fromSno)
+{
+    SqlQuery q(db, QStringLiteral("SELECT STID, SNO FROM Student WHERE ACT = 1 AND SNO < ? "
+                                  "ORDER BY SNO DESC LIMIT 1"));
+    q.exec({fromSno});
+    if (!q.next())
+        return std::nullopt;
+    return BrowseStep{q.value(0).toLongLong(), q.value(1).toLongLong()};
+}
+
+std::optional<BrowseStep> nextStudent(Database &db, qint64 fromSno)
+{
+    SqlQuery q(db, QStringLiteral("SELECT STID, SNO FROM Student WHERE ACT = 1 AND SNO > ? "
+                                  "ORDER BY SNO LIMIT 1"));
+    q.exec({fromSno});
+    if (!q.next())
+        return std::nullopt;
+    return BrowseStep{q.value(0).toLongLong(), q.value(1).toLongLong()};
+}
+
+Refused checkDeletable(Database &db, const QString &stidText)
+{
+    const auto stid = parseRecordNumber(stidText);
+    if (!stid ||
+        CountRecords(db, QStringLiteral("Student"), QStringLiteral("STID = ?"), {*stid}) == 0)
+        return Refusal{QStringLiteral("Record"), QStringLiteral("Record does not exists"),
+                       FieldStid};
+    // deleting would orphan money already received; a leaving student is withdrawn instead
+    if (CountRecords(db, QStringLiteral("MonthFee"), QStringLiteral("STID = ? AND Rec > 0"),
+                     {*stid}) > 0 ||
+        CountRecords(db, QStringLiteral("RecDetail"), QStringLiteral("STID = ?"), {*stid}) > 0)
+        return Refusal{QStringLiteral("Delete"),
+                       QStringLiteral("Fee has been received from this student, so the record "
+                                      "cannot be deleted. Withdraw the student instead."),
+                       FieldStid};
+    return std::nullopt;
+}
+
+Refused deleteStudent(Database &db, qint64 stid)
+{
+    Transaction tx(db);
+    if (Refused refusal = checkDeletable(db, QString::number(stid)))
+        return refusal;
+    // rows that name the student without a cascading key; a later student given the same
+    // ID must not inherit them
+    db.exec(QStringLiteral("DELETE FROM MonthFee WHERE STID = ?"), {stid});
+    db.exec(QStringLiteral("DELETE FROM Concession WHERE STID = ?"), {stid});
+    db.exec(QStringLiteral("DELETE FROM Sibling WHERE STID = ?"), {stid});
+    db.exec(QStringLiteral("DELETE FROM Student WHERE STID = ?"), {stid});
+    tx.commit();
+    return std::nullopt;
+}
+
+QString searchSql(Database &db, bool byFatherName)
+{
+    return QStringLiteral("SELECT Student.STID AS StID, Student.Name, Student.FName, "
+                          "Classes.Name AS Classes, Sect.NAME AS Section FROM Sect "
+                          "INNER JOIN Student ON Sect.SecID = Student.SecID "
+                          "INNER JOIN Classes ON Sect.ClassID = Classes.ClassID "
+                          "WHERE Student.%1 %2 ? AND Student.ACT = 1 ORDER BY Student.Name")
+        .arg(byFatherName ? QStringLiteral("FName") : QStringLiteral("Name"), db.dialect().ilike());
+}
+
+QVariantList searchBinds(const QString &text)
+{
+    return {QStringLiteral("%") + text.trimmed() + QStringLiteral("%")};
+}
+
+QString admittedClassListSql()
+{
+    return QStringLiteral("SELECT Name FROM Classes ORDER BY ClassID");
+}
+
+QString presentClassListSql()
+{
+    return QStringLiteral("SELECT ClassID, Name FROM Classes ORDER BY ClassID");
+}
+
+QString sectionListSql()
+{
+    return QStringLiteral("SELECT SecID, NAME FROM Sect WHERE ClassID = ? ORDER BY SecID");
+}
+
+ClassInfo classInfo(Database &db, const QVariant &classId)
+{
+    ClassInfo info;
+    if (classId.isNull())
+        return info;
+    SqlQuery q(db, QStringLiteral("SELECT CLevel, ELID FROM Classes WHERE ClassID = ?"));
+    q.exec({classId});
+    if (q.next()) {
+        info.classLevel = q.value(0).toString();
+        info.levelId = q.value(1).toLongLong();
+    }
+    return info;
+}
+
+int admissionNumberBoxes(qint64 levelId)
+{
+    return levelId >= 1 && levelId <= 5 ? int(levelId) : 0;
+}
+
+Refused checkPhotoSize(qint64 bytes)
+{
+    // kilobytes to two decimals, as the office reads the size
+    const qint64 hundredths = std::llround(double(bytes) * 100.0 / 1024.0);
+    if (hundredths > MaxPhotoKilobytes * 100)
+        return Refusal{QStringLiteral("Image Size"),
+                       QStringLiteral("Image Size must not be greater than 60 KB."),
+                       {},
+                       Refusal::Kind::Warning};
+    return std::nullopt;
+}
+
+QByteArray readPhoto(Database &db, qint64 stid)
+{
+    return ReadPicture(db, QStringLiteral("StdPic"), QStringLiteral("STID"), stid);
+}
+
+QString photoFileName(qint64 stid, const QString &name)
+{
+    return QStringLiteral("(%1-%2).jpg").arg(stid).arg(safePathPart(name));
+}
+
+QString photoFolderName(qint64 stid, const QString &name)
+{
+    const QString part = safePathPart(name);
+    return part.isEmpty() ? QString::number(stid) : QStringLiteral("%1 %2").arg(stid).arg(part);
+}
+
+QString exportPhoto(Database &db, qint64 stid, const QString &name, const QString &baseFolder)
+{
+    const QByteArray bytes = readPhoto(db, stid);
+    if (bytes.isEmpty())
+        return {};
+    const QString folder =
+        QDir(baseFolder).filePath(QStringLiteral("Student Images/") + photoFolderName(stid, name));
+    if (!QDir().mkpath(folder))
+        throw std::runtime_error(QStringLiteral("Cannot create folder %1")
+                                     .arg(QDir::toNativeSeparators(folder))
+                                     .toStdString());
+    const QString path = QDir(folder).filePath(photoFileName(stid, name));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error(QStringLiteral("Cannot write %1: %2")
+                                     .arg(QDir::toNativeSeparators(path), file.errorString())
+                                     .toStdString());
+    return path;
+}
+
+CellNoLook cellNoLook(const QString &cellNo)
+{
+    const bool mobile = cellNo.startsWith(QLatin1String("03"));
+    const qsizetype n = cellNo.size();
+    if (n >= 2 && n <= 10)
+        return mobile ? CellNoLook::Plain : CellNoLook::Bad;
+    if (n == 11)
+        return mobile ? CellNoLook::Complete : CellNoLook::Bad;
+    return CellNoLook::Plain;
+}
+
+} // namespace StudentStore

@@ -1,0 +1,184 @@
+#include "FormKit.h"
+
+#include "core/gui/KeyFilters.h"
+#include "core/gui/ListFill.h"
+#include "core/gui/Messages.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
+
+namespace FormKit {
+
+namespace {
+bool isEnter(QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+class NoTypingFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // a printable character would jump to the item it starts
+        return !key->text().isEmpty() && key->text().at(0).isPrint();
+    }
+};
+
+class EnterFilter : public QObject
+{
+public:
+    EnterFilter(QObject *parent, std::function<bool()> action)
+        : QObject(parent), m_action(std::move(action))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override { return isEnter(event) && m_action(); }
+
+private:
+    std::function<bool()> m_action;
+};
+
+class SelectAllFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            QPointer<QLineEdit> edit = static_cast<QLineEdit *>(watched);
+            // after the click that gave the focus has placed the cursor
+            QTimer::singleShot(0, edit, [edit] {
+                if (edit)
+                    edit->selectAll();
+            });
+        }
+        return false;
+    }
+};
+} // namespace
+
+void refuseTyping(QComboBox *box)
+{
+    box->installEventFilter(new NoTypingFilter(box));
+}
+
+void enterMovesTo(QWidget *field, QWidget *target)
+{
+    QPointer<QWidget> to = target;
+    EnterToTab(field);
+    // installed last, so it sees Enter first
+    field->installEventFilter(new EnterFilter(field, [to] {
+        if (!to || !to->isEnabled() || !to->isVisible())
+            return false;
+        to->setFocus(Qt::TabFocusReason);
+        return true;
+    }));
+}
+
+void onEnter(QWidget *field, std::function<void()> action)
+{
+    field->installEventFilter(new EnterFilter(field, [action = std::move(action)] {
+        action();
+        return true;
+    }));
+}
+
+void selectAllOnFocus(QLineEdit *edit)
+{
+    edit->installEventFilter(new SelectAllFilter(edit));
+}
+
+bool selectKey(QComboBox *box, const QVariant &key)
+{
+    for (int i = 0; i < box->count(); ++i) {
+        const QVariant data = box->itemData(i);
+        if (data.isValid() && data.toString() == key.toString()) {
+            box->setCurrentIndex(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void selectText(QComboBox *box, const QString &text)
+{
+    int index = box->findText(text, Qt::MatchFixedString);
+    if (index < 0 && !text.isEmpty()) {
+        box->addItem(text);
+        index = box->count() - 1;
+    }
+    if (index >= 0)
+        box->setCurrentIndex(index);
+}
+
+QTableView *makeGrid(QStandardItemModel *model, QWidget *parent)
+{
+    auto *grid = new QTableView(parent);
+    grid->setModel(model);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setStretchLastSection(true);
+    return grid;
+}
+
+void fillGrid(Database &db, const QString &sql, const QVariantList &binds, QTableView *grid,
+              const QList<int> &hiddenColumns)
+{
+    auto *model = qobject_cast<QStandardItemModel *>(grid->model());
+    FillGrid(db, sql, binds, model);
+    for (int c = 0; c < model->columnCount(); ++c)
+        grid->setColumnHidden(c, c == 0 || hiddenColumns.contains(c));
+}
+
+QVariant cell(const QStandardItemModel *model, int row, int column)
+{
+    return model->data(model->index(row, column));
+}
+
+void show(Messages &messages, QWidget *parent, const Refusal &refusal)
+{
+    switch (refusal.kind) {
+    case Refusal::Kind::Error:
+        messages.error(parent, refusal.title, refusal.text);
+        break;
+    case Refusal::Kind::Warning:
+        messages.warning(parent, refusal.title, refusal.text);
+        break;
+    case Refusal::Kind::Information:
+        messages.information(parent, refusal.title, refusal.text);
+        break;
+    }
+}
+
+void closeForm(QWidget *form)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
+        sub->close();
+    else
+        form->close();
+}
+
+} // namespace FormKit

@@ -1,0 +1,17 @@
+#include "StudentForms.h"
+
+#include "AddForm.h"
+#include "StudentForm.h"
+#include "SyllabusForm.h"
+#include "TransportForm.h"
+
+#include "core/gui/FormRegistry.h"
+
+void registerStudentForms(FormRegistry &registry)
+{
+    registry.add(QStringLiteral("frmAdd"), [](AppContext &c) { return new AddForm(c); });
+    registry.add(QStringLiteral("frmStudent"), [](AppContext &c) { return new StudentForm(c); });
+    registry.add(QStringLiteral("frmTransport"),
+                 [](AppContext &c) { return new TransportForm(c); });
+    registry.add(QStringLiteral("frmSyllabus"), [](AppContext &c) { return new SyllabusForm(c); });
+}

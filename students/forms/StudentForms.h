@@ -1,0 +1,6 @@
+#pragma once
+
+class FormRegistry;
+
+// Adds frmAdd, frmStudent, frmTransport and frmSyllabus.
+void registerStudentForms(FormRegistry &registry);

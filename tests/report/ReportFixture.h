@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/db/Database.h"
+
+#include <QDate>
+#include <QFile>
+#include <QString>
+
+// A small fixed school for report tests: three classes (the third empty), four students of
+// whom one is withdrawn, two sibling groups (only group 10 has two active members) and fee
+// months out of text order (Nov-2025 .. Feb-2026).
+inline const QString kOddName = QStringLiteral("<b>&\"O'Brien");
+
+inline void setInstitution(Database &db, const QString &name)
+{
+    db.exec(QStringLiteral("UPDATE info SET Valu = ? WHERE SNO = 2"), {name});
+    db.exec(QStringLiteral("UPDATE info SET Valu = ? WHERE SNO = 6"),
+            {QStringLiteral("12 Canal Road")});
+    db.exec(QStringLiteral("UPDATE info SET Valu = ? WHERE SNO = 4"),
+            {QStringLiteral("042-111222")});
+}
+
+inline void addFee(Database &db, int stid, int sno, const QString &month, int monthNo, int total,
+                   int rec)
+{
+    db.exec(QStringLiteral("INSERT INTO MonthFee (STID, SNO, Mont, MonthNo, Total, Rec, Bal) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {stid, sno, month, monthNo, total, rec, total - rec});
+}
+
+inline void openFeeMonth(Database &db, const QString &month, int year, int monthNo)
+{
+    db.exec(QStringLiteral(
+                "INSERT INTO FeeMonthCrt (SNO, Mont, Yr, MonthNo, Clos) VALUES (1, ?, ?, ?, 0)"),
+            {month, year, monthNo});
+}
+
+inline void fillSmallSchool(Database &db)
+{
+    setInstitution(db, QStringLiteral("Green Valley School"));
+    db.exec(QStringLiteral(
+        "INSERT INTO Classes (ClassID, Name) VALUES (1, 'One'), (2, 'Two'), (3, 'Three')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO Sect (SecID, NAME, ClassID) VALUES (1, 'A', 1), (2, 'B', 1), (3, 'A', 2)"));
+    const QString student = QStringLiteral("INSERT INTO Student (STID, SNO, ACT, Name, FName, "
+                                           "Gender, DoB, Address, CellNo, ClassID, SecID) "
+                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    db.exec(student,
+            {1, 1, 1, kOddName, QStringLiteral("Aslam Khan"), QStringLiteral("Male"),
+             QDate(2015, 3, 4), QStringLiteral("Street 4"), QStringLiteral("0300-1"), 1, 1});
+    db.exec(student, {2, 2, 1, QStringLiteral("Sara Khan"), QStringLiteral("Aslam Khan"),
+                      QStringLiteral("Female"), QDate(2014, 7, 9), QStringLiteral("Street 4"),
+                      QStringLiteral("0300-1"), 2, 3});
+    db.exec(student, {3, 3, 1, QStringLiteral("Ali Raza"), QStringLiteral("Hassan Raza"),
+                      QStringLiteral("Male"), QDate(2015, 1, 20), QStringLiteral("Model Town"),
+                      QStringLiteral("0321-2"), 1, 2});
+    db.exec(student, {4, 4, 0, QStringLiteral("Old Raza"), QStringLiteral("Hassan Raza"),
+                      QStringLiteral("Male"), QDate(2010, 1, 1), QStringLiteral("Model Town"),
+                      QStringLiteral("0321-2"), 1, 1});
+    db.exec(QStringLiteral(
+        "INSERT INTO Sibling (STID, SBGID) VALUES (1, 10), (2, 10), (3, 11), (4, 11)"));
+    addFee(db, 1, 1, QStringLiteral("Nov-2025"), 11, 3000, 3000);
+    addFee(db, 1, 2, QStringLiteral("Dec-2025"), 12, 3000, 1000);
+    addFee(db, 1, 3, QStringLiteral("Jan-2026"), 1, 3200, 0);
+    addFee(db, 1, 4, QStringLiteral("Feb-2026"), 2, 3200, 0);
+    addFee(db, 2, 1, QStringLiteral("Dec-2025"), 12, 2500, 2500);
+    addFee(db, 2, 2, QStringLiteral("Jan-2026"), 1, 2500, 500);
+    addFee(db, 2, 3, QStringLiteral("Feb-2026"), 2, 2500, 0);
+    addFee(db, 3, 1, QStringLiteral("Feb-2026"), 2, 1800, 1800);
+    openFeeMonth(db, QStringLiteral("Feb-2026"), 2026, 2);
+}
+
+inline QString readText(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}

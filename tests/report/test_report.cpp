@@ -1,0 +1,350 @@
+#include "ReportFixture.h"
+#include "TestDb.h"
+#include "core/Session.h"
+#include "core/db/DataHelpers.h"
+#include "core/db/DbError.h"
+#include "core/db/SqlQuery.h"
+#include "core/pictures/Pictures.h"
+#include "core/report/MainReportQueries.h"
+#include "core/report/ReportDocument.h"
+#include "core/report/ReportError.h"
+#include "core/report/ReportFormats.h"
+#include "tools/demo/DemoSchool.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(ReportRequest)
+
+namespace {
+using Section = ReportLayout::Section;
+
+// Detail values of column `col` in a document, group by group.
+QStringList detailColumn(const ReportDocument &doc, int col)
+{
+    QStringList out;
+    for (const ReportGroup &g : doc.groups())
+        for (const QVariantList &row : g.rows)
+            out << row.at(col).toString();
+    return out;
+}
+
+std::unique_ptr<Database> demoSchool(int students)
+{
+    auto db = TestDb::createInstalled();
+    DemoOptions opt;
+    opt.students = students;
+    opt.today = QDate(2026, 2, 10);
+    fillDemoSchool(*db, opt);
+    setInstitution(*db, QStringLiteral("Green Valley School"));
+    return db;
+}
+} // namespace
+
+class TestReport : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { TestDb::requireEngine(); }
+
+    void layoutFlowsItemsIntoLines()
+    {
+        const ReportLayout l = ReportLayout::parse(
+            QStringLiteral("report rptT \"A \\\"quoted\\\" title\"  # comment\n"
+                           "section header\n"
+                           "  label A \"x # not a comment\" width=60\n"
+                           "  label B width=40\n"
+                           "  label C width=50\n"
+                           "  label D\n"
+                           "  rule\n"
+                           "section detail\n"
+                           "  field F1 \"One\" width=50 prefix=\"No. \"\n"
+                           "  field F2 width=50 column=Name format=date align=right bold\n"),
+            QStringLiteral("t"));
+        QCOMPARE(l.title(), QStringLiteral("A \"quoted\" title"));
+        QCOMPARE(l.items(Section::Header).at(0).text, QStringLiteral("x # not a comment"));
+        QCOMPARE(l.lines(Section::Header), (QList<QList<int>>{{0, 1}, {2}, {3}, {4}}));
+        const LayoutItem &f2 = l.items(Section::Detail).at(1);
+        QCOMPARE(f2.column, QStringLiteral("Name"));
+        QCOMPARE(f2.format, LayoutItem::Format::Date);
+        QCOMPARE(f2.align, LayoutItem::Align::Right);
+        QVERIFY(f2.bold);
+        QCOMPARE(l.items(Section::Detail).at(0).prefix, QStringLiteral("No. "));
+        QVERIFY(l.hasColumnHeadings());
+        QVERIFY(!l.isGrouped());
+    }
+
+    void malformedLayoutsAreRefused_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        const QString head = QStringLiteral("report rptT\nsection detail\n  field F\n");
+        QTest::newRow("no report line")
+            << QStringLiteral("section detail\n") << "t:1: a layout starts with";
+        QTest::newRow("unknown item") << head + "  box B\n"
+                                      << "t:4: unknown item \"box\"";
+        QTest::newRow("unknown attribute") << head + "  label L colour=red\n"
+                                           << "t:4: unknown attribute \"colour\"";
+        QTest::newRow("field in the header") << head + "section header\n  field G\n"
+                                             << "t:5: field cannot stand";
+        QTest::newRow("total without column") << head + "section footer\n  total T\n"
+                                              << "t:5: a total names";
+        QTest::newRow("name used twice") << head + "  label F\n"
+                                         << "t:4: the name F is used twice";
+        QTest::newRow("open quote") << head + "  label L \"abc\n"
+                                    << "t:4: unterminated";
+        QTest::newRow("width over 100") << head + "  label L width=120\n"
+                                        << "t:4: width must be";
+        QTest::newRow("section twice") << head + "section detail\n"
+                                       << "t:4: section detail appears twice";
+        QTest::newRow("no detail")
+            << QStringLiteral("report rptT\nsection header\n  label L\n") << "no detail";
+        QTest::newRow("footer without header") << head + "section groupfooter\n  label L\n"
+                                               << "a group footer needs a group header";
+    }
+
+    void malformedLayoutsAreRefused()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        try {
+            ReportLayout::parse(text, QStringLiteral("t"));
+            QFAIL("parsed");
+        } catch (const ReportError &e) {
+            QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        }
+    }
+
+    void everyMainReportRendersOnADemoSchool_data()
+    {
+        QTest::addColumn<QString>("layout");
+        for (const RegisteredReport &r : mainReports())
+            QTest::newRow(qPrintable(r.layout)) << r.layout;
+    }
+
+    void everyMainReportRendersOnADemoSchool()
+    {
+        QFETCH(QString, layout);
+        auto db = demoSchool(150);
+        db->exec(QStringLiteral("INSERT INTO MonthFee (STID, SNO, Mont, MonthNo, Total, Rec, Bal) "
+                                "SELECT STID, 1, 'Feb-2026', 2, 2000, 500, 1500 FROM Student"));
+        db->exec(QStringLiteral(
+            "INSERT INTO MonthFee (STID, SNO, Mont, MonthNo, Total, Rec, Bal) "
+            "SELECT STID, 2, 'Jan-2026', 1, 2000, 2000, 0 FROM Student WHERE STID < 40"));
+        openFeeMonth(*db, QStringLiteral("Feb-2026"), 2026, 2);
+        Session session(*db);
+        session.loadGlobals();
+        const QList<RegisteredReport> reports = mainReports();
+        const RegisteredReport report =
+            *std::find_if(reports.begin(), reports.end(),
+                          [&](const RegisteredReport &r) { return r.layout == layout; });
+
+        const ReportDocument doc = ReportDocument::build(*db, report.build(session, {}));
+
+        QVERIFY(doc.rowCount() > 0);
+        const QString html = ReportToHtml(doc);
+        QVERIFY2(html.contains(doc.title()), qPrintable(doc.title()));
+        QVERIFY(html.contains(QLatin1String("Green Valley School"), Qt::CaseInsensitive));
+        const QStringList csv = ReportToCsv(doc).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(csv.size() >= doc.rowCount() + 1);
+    }
+
+    void fixedSchoolGivesTheExpectedCsv_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::newRow("flat, months in year order") << QStringLiteral("rptMonthWise");
+        QTest::newRow("grouped, an empty class kept") << QStringLiteral("rptStdStrength");
+    }
+
+    void fixedSchoolGivesTheExpectedCsv()
+    {
+        QFETCH(QString, layout);
+        auto db = TestDb::createInstalled();
+        fillSmallSchool(*db);
+        const ReportRequest request = layout == QLatin1String("rptMonthWise")
+                                          ? monthWiseFeeStatusRequest()
+                                          : classStrengthRequest();
+        const QString csv = ReportToCsv(ReportDocument::build(*db, request));
+        QCOMPARE(csv,
+                 readText(QStringLiteral(REPORT_EXPECTED "/") + layout + QStringLiteral(".csv")));
+    }
+
+    void classStrengthCountsMatchTheStudents()
+    {
+        auto db = demoSchool(200);
+        db->exec(QStringLiteral("UPDATE Student SET ACT = 0 WHERE STID % 7 = 0"));
+        const ReportDocument doc = ReportDocument::build(*db, classStrengthRequest());
+
+        QCOMPARE(doc.groups().size(), 10);
+        int total = 0;
+        for (const ReportGroup &g : doc.groups()) {
+            const qint64 classId = g.values.at(0).toLongLong();
+            qint64 classCount = 0;
+            for (const QVariantList &row : g.rows) {
+                QCOMPARE(row.at(2).toLongLong(), classId);
+                const qint64 counted =
+                    CountRecords(*db, QStringLiteral("Student"),
+                                 QStringLiteral("ACT = 1 AND SecID = ?"), {row.at(3)});
+                QCOMPARE(row.at(1).toLongLong(), counted);
+                classCount += counted;
+            }
+            QCOMPARE(classCount,
+                     CountRecords(*db, QStringLiteral("Student"),
+                                  QStringLiteral("ACT = 1 AND ClassID = ?"), {classId}));
+            total += int(classCount);
+        }
+        QCOMPARE(qint64(total),
+                 CountRecords(*db, QStringLiteral("Student"), QStringLiteral("ACT = 1")));
+        // the group footer's total and the name upper-cased as grouped reports print it
+        const QList<LayoutItem> &footer = doc.layout().items(Section::GroupFooter);
+        const int totalItem = int(
+            std::find_if(footer.begin(), footer.end(),
+                         [](const LayoutItem &i) { return i.kind == LayoutItem::Kind::Total; }) -
+            footer.begin());
+        QCOMPARE(doc.text(Section::GroupFooter, totalItem, 0).toLongLong(),
+                 CountRecords(*db, QStringLiteral("Student"),
+                              QStringLiteral("ACT = 1 AND ClassID = 1")));
+        QVERIFY(ReportToHtml(doc).contains(QLatin1String("GREEN VALLEY SCHOOL")));
+    }
+
+    void siblingGroupsHaveMoreThanOneActiveMember()
+    {
+        auto db = demoSchool(300);
+        // leave one group with a single active member
+        const qint64 group =
+            db->scalar(QStringLiteral("SELECT MIN(SBGID) FROM Sibling")).toLongLong();
+        db->exec(QStringLiteral("UPDATE Student SET ACT = 0 WHERE STID IN (SELECT STID FROM "
+                                "Sibling WHERE SBGID = ?) "
+                                "AND STID > (SELECT MIN(STID) FROM Sibling WHERE SBGID = ?)"),
+                 {group, group});
+        const ReportDocument doc = ReportDocument::build(*db, siblingGroupsRequest());
+
+        SqlQuery expected(
+            *db,
+            QStringLiteral("SELECT Sibling.SBGID FROM Sibling INNER JOIN Student ON "
+                           "Student.STID = Sibling.STID WHERE Student.ACT = 1 "
+                           "GROUP BY Sibling.SBGID HAVING COUNT(*) > 1 ORDER BY Sibling.SBGID"));
+        expected.exec();
+        QStringList groups;
+        while (expected.next())
+            groups << expected.value(0).toString();
+        QVERIFY(groups.size() > 3);
+        QVERIFY(!groups.contains(QString::number(group)));
+        QStringList got;
+        for (const ReportGroup &g : doc.groups()) {
+            got << g.values.at(0).toString();
+            QStringList members;
+            SqlQuery q(
+                *db, QStringLiteral(
+                         "SELECT Sibling.STID FROM Sibling INNER JOIN Student ON Student.STID = "
+                         "Sibling.STID WHERE Student.ACT = 1 AND SBGID = ? ORDER BY Sibling.STID"));
+            q.exec({g.values.at(0)});
+            while (q.next())
+                members << q.value(0).toString();
+            QStringList rows;
+            for (const QVariantList &row : g.rows)
+                rows << row.at(0).toString();
+            QCOMPARE(rows, members);
+        }
+        QCOMPARE(got, groups);
+    }
+
+    void siblingFeeReportShowsOnlyActiveGroupsOfTheMonth()
+    {
+        auto db = TestDb::createInstalled();
+        fillSmallSchool(*db);
+        const ReportDocument doc =
+            ReportDocument::build(*db, siblingFeeReportRequest(QStringLiteral("Feb-2026")));
+        QCOMPARE(detailColumn(doc, 1), (QStringList{"1", "2"}));
+        QCOMPARE(detailColumn(doc, 6), (QStringList{"3200", "2500"}));
+        const int label = int(
+            std::find_if(doc.layout().items(Section::Header).begin(),
+                         doc.layout().items(Section::Header).end(),
+                         [](const LayoutItem &i) { return i.name == QLatin1String("Label1"); }) -
+            doc.layout().items(Section::Header).begin());
+        QCOMPARE(doc.text(Section::Header, label), QStringLiteral("Month : Feb-2026"));
+    }
+
+    void valuesFromTheDatabaseAreEscaped()
+    {
+        auto db = TestDb::createInstalled();
+        fillSmallSchool(*db);
+        setInstitution(*db, QStringLiteral("A&B <Academy>"));
+        for (const ReportRequest &request :
+             {siblingFeeReportRequest(QStringLiteral("Feb-2026")), siblingGroupsRequest()}) {
+            const ReportDocument doc = ReportDocument::build(*db, request);
+            const QString html = ReportToHtml(doc);
+            QVERIFY(html.contains(QLatin1String("&lt;b&gt;&amp;&quot;O&#39;Brien")));
+            QVERIFY(!html.contains(kOddName));
+            QVERIFY(!html.contains(QLatin1String("<b>")));
+            QVERIFY(html.contains(QLatin1String("A&amp;B &lt;ACADEMY&gt;"), Qt::CaseInsensitive));
+            QVERIFY(ReportToCsv(doc).contains(QLatin1String("\"<b>&\"\"O'Brien\"")));
+        }
+    }
+
+    void headerAndLogoFollowTheRequest()
+    {
+        auto db = TestDb::createInstalled();
+        fillSmallSchool(*db);
+        StorePicture(*db, QByteArray("\x89PNG\r\n\x1a\nfake", 12), QStringLiteral("info"),
+                     QStringLiteral("SNO"), 1);
+        ReportRequest r = monthWiseFeeStatusRequest();
+        QString html = ReportToHtml(ReportDocument::build(*db, r));
+        QVERIFY(html.contains(QLatin1String("Green Valley School")));
+        QVERIFY(html.contains(QLatin1String("Phone: 042-111222")));
+        QVERIFY(html.contains(QLatin1String("data:image/png;base64,")));
+        r.header = false;
+        r.logo = false;
+        html = ReportToHtml(ReportDocument::build(*db, r));
+        QVERIFY(!html.contains(QLatin1String("Green Valley School")));
+        QVERIFY(!html.contains(QLatin1String("042-111222")));
+        QVERIFY(!html.contains(QLatin1String("<img")));
+        QVERIFY(html.contains(QLatin1String("Month-wise Fee Status")));
+    }
+
+    void badRequestsFailLoudly_data()
+    {
+        QTest::addColumn<ReportRequest>("request");
+        QTest::addColumn<QString>("message");
+        ReportRequest r = monthWiseFeeStatusRequest();
+        r.layout = QStringLiteral("rptNoSuch");
+        QTest::newRow("unknown layout") << r << "no report layout named \"rptNoSuch\"";
+        r.layout = QStringLiteral("../layouts/rptMonthWise");
+        QTest::newRow("path as layout") << r << "no report layout named";
+        r = monthWiseFeeStatusRequest();
+        r.sql = QStringLiteral("SELECT Mont, NoSuchColumn FROM MonthFee");
+        QTest::newRow("failing query") << r << "";
+        r.sql = QStringLiteral("SELECT Mont, Total FROM MonthFee");
+        QTest::newRow("fewer columns than text boxes")
+            << r << "Text3 is number 3 but the query gives only 2";
+        r = monthWiseFeeStatusRequest();
+        r.labels = {{QStringLiteral("Label9"), QStringLiteral("x")}};
+        QTest::newRow("unknown label") << r << "has no label Label9";
+        r = classStrengthRequest();
+        r.groupSql.clear();
+        QTest::newRow("grouped layout, no group query") << r << "no group query";
+        r = classStrengthRequest();
+        r.detailKey = QStringLiteral("Nope");
+        QTest::newRow("missing key column") << r << "no key column \"Nope\"";
+    }
+
+    void badRequestsFailLoudly()
+    {
+        QFETCH(ReportRequest, request);
+        QFETCH(QString, message);
+        auto db = TestDb::createInstalled();
+        fillSmallSchool(*db);
+        try {
+            ReportDocument::build(*db, request);
+            QFAIL("built a report");
+        } catch (const ReportError &e) {
+            QVERIFY2(!message.isEmpty() && e.message().contains(message, Qt::CaseInsensitive),
+                     qPrintable(e.message()));
+        } catch (const DbError &e) {
+            QVERIFY(message.isEmpty());
+            QVERIFY(!e.message().isEmpty());
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReport)
+#include "test_report.moc"

@@ -1,0 +1,228 @@
+#include "MessageRecorder.h"
+#include "ReportFixture.h"
+#include "TestDb.h"
+#include "core/LocalSettings.h"
+#include "core/Session.h"
+#include "core/gui/AppContext.h"
+#include "core/gui/report/MainReports.h"
+#include "core/gui/report/ReportPreview.h"
+#include "core/gui/report/ShowReport.h"
+#include "core/report/MainReportQueries.h"
+#include "tools/demo/DemoSchool.h"
+
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+bool havePdfToText()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+// The text of a PDF file, its pages separated by form feeds.
+QString pdfText(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+struct Run
+{
+    int code;
+    QString out;
+    QString err;
+};
+
+Run ctl(const QStringList &args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    static QTemporaryDir home;
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+    env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the tool picks its own for --pdf
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(SCHOOLCTL), args);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(120000))
+        return {-1, {}, QStringLiteral("timed out")};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+struct Office
+{
+    std::unique_ptr<Database> db = TestDb::createInstalled();
+    Session session{*db};
+    QTemporaryDir dir;
+    LocalSettings settings{dir.filePath(QStringLiteral("school.conf"))};
+    AppContext context{session, settings};
+
+    Office()
+    {
+        fillSmallSchool(*db);
+        session.loadGlobals();
+    }
+};
+} // namespace
+
+class TestReportPrint : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { TestDb::requireEngine(); }
+
+    void pdfRepeatsPageHeaderAndNumbersPages()
+    {
+        if (!havePdfToText())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        auto db = TestDb::createInstalled();
+        DemoOptions opt;
+        opt.students = 400;
+        opt.today = QDate(2026, 2, 10);
+        fillDemoSchool(*db, opt);
+        setInstitution(*db, QStringLiteral("Green Valley School"));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("siblings.pdf"));
+
+        QString error;
+        QVERIFY2(WriteReportPdf(*db, siblingGroupsRequest(), path, &error), qPrintable(error));
+
+        const QStringList pages = pdfText(path).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QVERIFY(pages.size() >= 2);
+        QVERIFY(pages.first().contains(QLatin1String("GREEN VALLEY SCHOOL")));
+        QVERIFY(!pages.at(1).contains(QLatin1String("GREEN VALLEY SCHOOL")));
+        for (int i = 0; i < pages.size(); ++i) {
+            QVERIFY2(
+                pages.at(i).contains(QStringLiteral("Page %1 of %2").arg(i + 1).arg(pages.size())),
+                qPrintable(pages.at(i)));
+            QVERIFY(pages.at(i).contains(QLatin1String("Cell No.")));
+        }
+    }
+
+    void mainWindowReportsOpenPreviews()
+    {
+        Office office;
+        MessageRecorder messages;
+        QWidget parent;
+        for (auto print : {printMonthWiseFeeStatus, printSiblingFeeReport, printClassStrength,
+                           printSiblingGroups, printBlankAdmissionForm})
+            print(office.context, &parent);
+        QCOMPARE(messages.texts(), QStringList());
+        const QList<ReportPreview *> previews = parent.findChildren<ReportPreview *>();
+        QCOMPARE(previews.size(), 5);
+        for (ReportPreview *preview : previews) {
+            QVERIFY(preview->isVisible());
+            QVERIFY(!preview->isModal());
+            preview->previewWidget()->updatePreview();
+            QCOMPARE(preview->pageCount(), 1);
+        }
+    }
+
+    void previewSavesPdf()
+    {
+        if (!havePdfToText())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        Office office;
+        MessageRecorder messages;
+        ReportPreview *preview = ShowReport(
+            office.context, siblingFeeReportRequest(QStringLiteral("Feb-2026")), nullptr);
+        QVERIFY(preview);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("fees.pdf"));
+        QString error;
+        QVERIFY2(preview->writePdf(path, &error), qPrintable(error));
+        const QString text = pdfText(path);
+        QVERIFY(text.contains(QLatin1String("Green Valley School")));
+        QVERIFY(text.contains(QLatin1String("Month : Feb-2026")));
+        QVERIFY(text.contains(QLatin1String("Sara Khan")));
+        preview->close();
+    }
+
+    void failuresShowErrorInPrinting()
+    {
+        Office office;
+        MessageRecorder messages;
+        QWidget parent;
+        QVERIFY(!ShowReport(office.context, QStringLiteral("rptNoSuch"), QStringLiteral("SELECT 1"),
+                            {}, 0, true, true, &parent));
+        QVERIFY(!ShowReport(office.context, QStringLiteral("rptMonthWise"),
+                            QStringLiteral("SELECT NoSuchColumn FROM MonthFee"), {}, 0, true, true,
+                            &parent));
+        ReportRequest bad = monthWiseFeeStatusRequest();
+        bad.layout = QStringLiteral("rptNoSuch");
+        QVERIFY(!PrintReportDirectly(office.context, bad, &parent));
+        QCOMPARE(messages.entries.size(), 3);
+        for (const MessageRecorder::Entry &e : messages.entries) {
+            QCOMPARE(e.kind, QStringLiteral("error"));
+            QCOMPARE(e.title, QStringLiteral("Error in Printing"));
+            QVERIFY(!e.text.isEmpty());
+        }
+        QVERIFY(messages.entries.at(0).text.contains(QLatin1String("rptNoSuch")));
+        QVERIFY(parent.findChildren<ReportPreview *>().isEmpty());
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("x.pdf"));
+        QString error;
+        QVERIFY(!WriteReportPdf(*office.db, bad, path, &error));
+        QVERIFY(error.contains(QLatin1String("rptNoSuch")));
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void schoolctlPrintsReports()
+    {
+        DbUrl url;
+        auto db = TestDb::createInstalled(&url);
+        fillSmallSchool(*db);
+        const QString u = url.toString();
+
+        Run r = ctl({"--db", u, "report", "rptMonthWise", "--csv"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out, readText(QStringLiteral(REPORT_EXPECTED "/rptMonthWise.csv")));
+
+        r = ctl({"--db", u, "report", "rptSibFee", "--param", "month=Jan-2026", "--csv"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out.count(QLatin1Char('\n')), 3);
+        QVERIFY(r.out.contains(QLatin1String(",2000,")));
+
+        r = ctl({"--db", u, "report", "rptSiblingGrp", "--html"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY(r.out.contains(QLatin1String("&lt;b&gt;&amp;&quot;O&#39;Brien")));
+
+        r = ctl({"--db", u, "report", "--help"});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.contains(QLatin1String("rptSiblingGrp")));
+        QVERIFY(r.out.contains(QLatin1String("month=")));
+
+        const QList<QStringList> refused = {
+            {"report", "rptNoSuch", "--csv"},
+            {"report", "rptSibFee", "--param", "colour=red", "--csv"},
+            {"report", "rptMonthWise", "--param", "month=Jan-2026", "--csv"},
+            {"report", "rptMonthWise"},
+            {"report", "rptMonthWise", "--csv", "--html"},
+        };
+        for (const QStringList &args : refused) {
+            r = ctl(QStringList{"--db", u} + args);
+            QVERIFY2(r.code != 0, qPrintable(args.join(' ')));
+            QVERIFY(!r.err.isEmpty());
+            QVERIFY(r.out.isEmpty());
+        }
+
+        if (!havePdfToText())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("strength.pdf"));
+        r = ctl({"--db", u, "report", "rptStdStrength", "--pdf", pdf});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY(pdfText(pdf).contains(QLatin1String("GREEN VALLEY SCHOOL")));
+    }
+};
+
+QTEST_MAIN(TestReportPrint)
+#include "test_reportprint.moc"

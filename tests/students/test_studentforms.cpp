@@ -1,0 +1,330 @@
+#include "MessageRecorder.h"
+#include "StudentFixture.h"
+#include "core/Access.h"
+#include "core/LocalSettings.h"
+#include "core/db/DataHelpers.h"
+#include "core/db/DbError.h"
+#include "core/db/Transaction.h"
+#include "students/forms/AddForm.h"
+#include "students/forms/StudentForm.h"
+#include "students/forms/StudentTab.h"
+#include "students/forms/TransportForm.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+// A tab as another subsystem adds one: it writes a Sibling row inside the record's save.
+class FakeTab : public StudentTab
+{
+public:
+    using StudentTab::StudentTab;
+    static inline FakeTab *last = nullptr;
+    bool refuse = false;
+    bool fail = false;
+    QList<qint64> loaded;
+    QList<bool> savedAdmissions;
+
+    QString title() const override { return QStringLiteral("Fake"); }
+    void load(const StudentRecord &record) override { loaded << record.stid; }
+    void clear() override { loaded.clear(); }
+    Refused validate(const StudentRecord &) override
+    {
+        if (refuse)
+            return Refusal{QStringLiteral("Fake"), QStringLiteral("Tab says no"), {}};
+        return std::nullopt;
+    }
+    void save(Transaction &tx, const StudentRecord &saved, bool admitted) override
+    {
+        tx.db().exec(QStringLiteral("INSERT INTO Sibling (STID, SBGID) VALUES (?, ?) "
+                                    "ON CONFLICT (STID) DO UPDATE SET SBGID = excluded.SBGID"),
+                     {saved.stid, admitted ? 1 : 2});
+        if (fail)
+            throw DbError(QStringLiteral("tab failed"));
+    }
+    void saved(const StudentRecord &, bool admitted) override { savedAdmissions << admitted; }
+};
+
+// A form on the small school with the test's messages recorded.
+struct FormHarness
+{
+    SmallSchool school;
+    QTemporaryDir dir;
+    LocalSettings settings{dir.filePath(QStringLiteral("local.ini"))};
+    AppContext context{school.session, settings, nullptr};
+    MessageRecorder messages;
+};
+
+template<typename T> T *child(QWidget &form, const char *name)
+{
+    T *w = form.findChild<T *>(QString::fromLatin1(name));
+    if (!w)
+        qFatal("no child %s", name);
+    return w;
+}
+
+QString text(QWidget &form, const char *name)
+{
+    return child<QLineEdit>(form, name)->text();
+}
+
+void type(QWidget &form, const char *name, const QString &value)
+{
+    child<QLineEdit>(form, name)->setText(value);
+}
+} // namespace
+
+class TestStudentForms : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestDb::requireEngine();
+        StudentTab::registerTab([](AppContext &, QWidget *parent) {
+            FakeTab::last = new FakeTab(parent);
+            return FakeTab::last;
+        });
+    }
+
+    void admitThenEdit()
+    {
+        FormHarness h;
+        StudentForm form(h.context);
+        FakeTab *tab = FakeTab::last;
+        QCOMPARE(text(form, "txtSTID"), QString("1"));
+        QVERIFY(!child<QTabWidget>(form, "tabStudent")->isEnabled());
+
+        type(form, "txtName", "Ahmed Khan");
+        type(form, "txtFName", "Akram Khan");
+        child<QPushButton>(form, "cmdSave")->click();
+
+        QVERIFY2(h.messages.entries.isEmpty(), qPrintable(h.messages.lastText()));
+        QCOMPARE(form.loadedStudent(), std::optional<qint64>(1));
+        QCOMPARE(LookupValue(*h.school.db, "Student", "Address", "STID = 1").toString(),
+                 QString("abc"));
+        QCOMPARE(LookupValue(*h.school.db, "Sibling", "SBGID", "STID = 1").toInt(), 1);
+        QCOMPARE(tab->savedAdmissions, QList<bool>{true});
+        QCOMPARE(tab->loaded, QList<qint64>{1});
+        QVERIFY(child<QTabWidget>(form, "tabStudent")->isEnabled());
+        QCOMPARE(text(form, "txtGuardian"), QString("Akram Khan"));
+
+        type(form, "txtAddress", "Canal View");
+        form.SaveRecord();
+        QCOMPARE(h.messages.lastText(), QString("Student Record Saved"));
+        QCOMPARE(LookupValue(*h.school.db, "Student", "Address", "STID = 1").toString(),
+                 QString("Canal View"));
+        QCOMPARE(LookupValue(*h.school.db, "Sibling", "SBGID", "STID = 1").toInt(), 2);
+        QCOMPARE(tab->savedAdmissions, (QList<bool>{true, false}));
+    }
+
+    void saveRightAloneCannotChangeARecord()
+    {
+        FormHarness h;
+        h.school.setRights(1, {true, false, false, true});
+        StudentForm form(h.context);
+        type(form, "txtName", "Sara Ali");
+        type(form, "txtFName", "Ali Raza");
+        form.SaveRecord();
+        QCOMPARE(CountRecords(*h.school.db, "Student", ""), qint64(1));
+        QVERIFY(!child<QPushButton>(form, "cmdSave")->isEnabled());
+
+        type(form, "txtName", "Someone Else");
+        form.SaveRecord();
+        QCOMPARE(h.messages.lastText(), Access::NoEdit);
+        QCOMPARE(LookupValue(*h.school.db, "Student", "Name", "STID = 1").toString(),
+                 QString("Sara Ali"));
+
+        form.ClearRecord();
+        QVERIFY(child<QPushButton>(form, "cmdSave")->isEnabled());
+    }
+
+    void typedWithdrawnIdIsNotOverwritten()
+    {
+        FormHarness h;
+        h.school.addStudent(9, 1, false, QStringLiteral("Bilal Ahmed"));
+        StudentForm form(h.context);
+        type(form, "txtSTID", "9");
+        form.lookupTypedId();
+        QCOMPARE(form.loadedStudent(), std::nullopt);
+        QCOMPARE(text(form, "txtSTID"), QString("9"));
+
+        type(form, "txtName", "New Boy");
+        type(form, "txtFName", "New Father");
+        form.SaveRecord();
+        QCOMPARE(h.messages.entries.size(), 1);
+        QCOMPARE(h.messages.entries.first().kind, QString("error"));
+        QVERIFY(h.messages.lastText().contains("Bilal Ahmed"));
+        QVERIFY(h.messages.lastText().contains("Re-Admission"));
+        QCOMPARE(LookupValue(*h.school.db, "Student", "Name", "STID = 9").toString(),
+                 QString("Bilal Ahmed"));
+        QCOMPARE(CountRecords(*h.school.db, "Student", ""), qint64(1));
+    }
+
+    void browsingStopsAtTheEnds()
+    {
+        FormHarness h;
+        h.school.addStudent(11, 1, true);
+        h.school.addStudent(12, 2, true);
+        h.school.addStudent(13, 3, false);
+        h.school.addStudent(15, 5, true);
+        StudentForm form(h.context);
+        auto *previous = child<QPushButton>(form, "cmdPrevious");
+        auto *next = child<QPushButton>(form, "cmdNext");
+        const auto shown = [&] { return form.loadedStudent().value_or(0); };
+
+        form.PreviousRecord();
+        QCOMPARE(shown(), qint64(15));
+        form.NextRecord();
+        QCOMPARE(shown(), qint64(15));
+        QVERIFY(!next->isEnabled());
+        form.PreviousRecord();
+        QCOMPARE(shown(), qint64(12));
+        QVERIFY(next->isEnabled());
+        form.PreviousRecord();
+        QCOMPARE(shown(), qint64(11));
+        form.PreviousRecord();
+        QCOMPARE(shown(), qint64(11));
+        QVERIFY(!previous->isEnabled());
+        QCOMPARE(child<QLabel>(form, "lblSNO")->text(), QString("1"));
+        form.NextRecord();
+        QCOMPARE(shown(), qint64(12));
+    }
+
+    void searchOpensTheStudentPicked()
+    {
+        FormHarness h;
+        h.school.addStudent(21, 1, true, QStringLiteral("Hamza Ali"));
+        h.school.addStudent(22, 2, true, QStringLiteral("Hamza Raza"));
+        h.school.addStudent(23, 3, false, QStringLiteral("Hamza Gone"));
+        StudentForm form(h.context);
+        auto *grid = child<QTableView>(form, "gridSearch");
+        form.show();
+
+        type(form, "txtSearch", "hamza");
+        QVERIFY(grid->isVisible());
+        QCOMPARE(grid->model()->rowCount(), 2);
+        Q_EMIT grid->doubleClicked(grid->model()->index(1, 2));
+        QCOMPARE(form.loadedStudent(), std::optional<qint64>(22));
+        QVERIFY(!grid->isVisible());
+
+        child<QRadioButton>(form, "optSearchFather")->setChecked(true);
+        type(form, "txtSearch", "some fath");
+        QCOMPARE(grid->model()->rowCount(), 2);
+        type(form, "txtSearch", "  ");
+        QVERIFY(!grid->isVisible());
+    }
+
+    void aTabCanStopOrUndoTheSave()
+    {
+        FormHarness h;
+        StudentForm form(h.context);
+        FakeTab *tab = FakeTab::last;
+        type(form, "txtName", "Zain Ali");
+        type(form, "txtFName", "Ali Shah");
+
+        tab->refuse = true;
+        form.SaveRecord();
+        QCOMPARE(h.messages.lastText(), QString("Tab says no"));
+        tab->refuse = false;
+        tab->fail = true;
+        form.SaveRecord();
+        QCOMPARE(h.messages.entries.last().title, QString("Save"));
+        QCOMPARE(h.messages.lastText(), QString("tab failed"));
+        QCOMPARE(CountRecords(*h.school.db, "Student", ""), qint64(0));
+        QCOMPARE(CountRecords(*h.school.db, "Sibling", ""), qint64(0));
+        QCOMPARE(form.loadedStudent(), std::nullopt);
+    }
+
+    void photographIsStoredWithTheRecord()
+    {
+        FormHarness h;
+        StudentForm form(h.context);
+        const QString big = h.dir.filePath("big.jpg");
+        {
+            QFile f(big);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(61446, 'x'));
+        }
+        QVERIFY(!form.setPhotoFromFile(big));
+        QCOMPARE(h.messages.entries.last().kind, QString("warning"));
+        QCOMPARE(h.messages.lastText(), QString("Image Size must not be greater than 60 KB."));
+
+        const QString small = h.dir.filePath("small.png");
+        QImage image(8, 10, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QVERIFY(image.save(small));
+        QVERIFY(form.setPhotoFromFile(small));
+        QCOMPARE(CountRecords(*h.school.db, "StdPic", ""), qint64(0));
+
+        type(form, "txtName", "Hira Noor");
+        type(form, "txtFName", "Noor Ahmed");
+        form.SaveRecord();
+        QFile f(small);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(LookupValue(*h.school.db, "StdPic", "Picture", "STID = 1").toByteArray(),
+                 f.readAll());
+        QVERIFY(!child<QLabel>(form, "imgPhoto")->pixmap().isNull());
+    }
+
+    void classesFormTabsNumbersAndRights()
+    {
+        FormHarness h;
+        AddForm form(h.context);
+        auto *tabs = child<QTabWidget>(form, "tabs");
+        form.activate({{"tab", 1}});
+        QCOMPARE(tabs->tabText(tabs->currentIndex()), QString("Section"));
+        QCOMPARE(text(form, "txtSecID"), QString("4"));
+
+        form.activate({{"tab", 0}});
+        QCOMPARE(tabs->tabText(tabs->currentIndex()), QString("Class Addition"));
+        QCOMPARE(text(form, "txtClassID"), QString("3"));
+        child<QPushButton>(form, "cmdSave")->click();
+        QCOMPARE(h.messages.entries.last().title, QString("Null Value"));
+        QCOMPARE(h.messages.lastText(), QString("Enter Class Name  Please"));
+
+        type(form, "txtClassName", "Three");
+        child<QPushButton>(form, "cmdSave")->click();
+        QCOMPARE(LookupValue(*h.school.db, "Classes", "Name", "ClassID = 3").toString(),
+                 QString("Three"));
+        QCOMPARE(text(form, "txtClassID"), QString("4"));
+        auto *grid = child<QTableView>(form, "gridClasses");
+        QCOMPARE(grid->model()->rowCount(), 3);
+
+        h.school.setRights(1, {true, false, true, true});
+        Q_EMIT grid->clicked(grid->model()->index(0, 1));
+        QCOMPARE(text(form, "txtClassName"), QString());
+        h.school.setRights(1, {true, true, true, true});
+        Q_EMIT grid->clicked(grid->model()->index(0, 1));
+        QCOMPARE(text(form, "txtClassName"), QString("One"));
+        QCOMPARE(text(form, "txtClassID"), QString("1"));
+    }
+
+    void transportFormSavesWhatWasTyped()
+    {
+        FormHarness h;
+        h.school.setRights(5, {true, true, true, true});
+        TransportForm form(h.context);
+        QCOMPARE(text(form, "txtTripID"), QString("1"));
+        type(form, "txtTripName", "City");
+        type(form, "txtTripFee", "1500 per month");
+        child<QPushButton>(form, "cmdSave")->click();
+        QVERIFY2(h.messages.entries.isEmpty(), qPrintable(h.messages.lastText()));
+        QCOMPARE(LookupValue(*h.school.db, "TripFee", "Fee", "ID = 1").toInt(), 1500);
+        QCOMPARE(text(form, "txtTripID"), QString("2"));
+        QCOMPARE(child<QTableView>(form, "gridRoutes")->model()->rowCount(), 1);
+    }
+};
+
+QTEST_MAIN(TestStudentForms)
+#include "test_studentforms.moc"
