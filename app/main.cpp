@@ -9,7 +9,14 @@
 #include "core/gui/LoginForm.h"
 #include "core/gui/InfoForms.h"
 #include "core/gui/MainWindow.h"
+#include "fees/Payments.h"
+#include "fees/forms/FeeForms.h"
+#include "fees/forms/FeeAdjForm.h"
+#include "sms/GatewaySettings.h"
+#include "sms/SecretBox.h"
+#include "sms/SmsSender.h"
 #include "sms/forms/SmsForms.h"
+#include "core/gui/Messages.h"
 #include "students/forms/StudentForms.h"
 
 #include <QApplication>
@@ -84,8 +91,10 @@ int main(int argc, char **argv)
     registerCoreInfoForms(registry);
     registerStudentForms(registry);
     registerSmsForms(registry);
+    registerFeeForms(registry);
 
-    UpgradeHooks hooks; // subsystems supply theirs (receipt reconciliation of the fees)
+    UpgradeHooks hooks;
+    hooks.reconcileReceipts = [](Database &db) { ReconcileReceipts(db); };
 
     MainWindow window(registry, settings);
     window.setUpgradeHooks(hooks);
@@ -101,6 +110,27 @@ int main(int argc, char **argv)
         AdminPasswordDialog::askToReplaceDefault(*outcome->db, settings.defaultAdminPassword(),
                                                  &window);
         window.startSession(std::move(outcome->db), std::move(outcome->session));
+    });
+
+    // The receipt message goes out after the payment has committed; a failed message is
+    // reported and never undoes the payment.
+    FeeAdjForm::setSmsHook([&window, &settings](const QString &number, const QString &text) {
+        Session *session = window.session();
+        if (!session)
+            return;
+        try {
+            const GatewaySettings gateway =
+                loadGatewaySettings(session->db(), SecretBox::forSettings(settings));
+            if (gateway.kind == GatewayKind::None)
+                return;
+            auto *sender = new SmsSender(&window);
+            sender->send(gateway, text, number, [sender, &window](const SmsResult &result) {
+                showSmsProblem(Messages::instance(), &window, result);
+                sender->deleteLater();
+            });
+        } catch (const std::exception &e) {
+            Messages::instance().error(&window, QStringLiteral("SMS"), QString::fromUtf8(e.what()));
+        }
     });
 
     window.showMaximized();

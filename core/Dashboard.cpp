@@ -93,9 +93,9 @@ void applyInfoDefaults(Database &db)
                 {QStringLiteral("0"), sno});
 }
 
-GatewaySettings gatewaySettings(Database &db)
+DashboardGateway gatewaySettings(Database &db)
 {
-    GatewaySettings g;
+    DashboardGateway g;
     g.kind = infoValue(db, 22, QStringLiteral("Valu")).toInt();
     const QString valu2 = QStringLiteral("Valu2");
     if (g.kind == 1) {

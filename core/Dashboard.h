@@ -36,7 +36,7 @@ QString institutionCity(Database &db);
 
 // The SMS gateway: kind 1 is a phone on the local network (user name, password, port);
 // any other kind a provider's web API (user name, password, port, address).
-struct GatewaySettings
+struct DashboardGateway
 {
     int kind = 0;
     QString userName;
@@ -47,6 +47,6 @@ struct GatewaySettings
 
 // Puts "0" into the empty gateway settings (info rows 12 to 18 and 22).
 void applyInfoDefaults(Database &db);
-GatewaySettings gatewaySettings(Database &db);
+DashboardGateway gatewaySettings(Database &db);
 
 } // namespace Dashboard

@@ -45,7 +45,7 @@ public:
     Session *session() const { return m_session.get(); }
     AppContext *context() const { return m_context.get(); }
     // The SMS gateway settings read at login.
-    const Dashboard::GatewaySettings &gatewaySettings() const { return m_gateway; }
+    const Dashboard::DashboardGateway &gatewaySettings() const { return m_gateway; }
 
     // A form that wants the whole workspace sets Qt::WindowMaximized on itself.
     ChildForm *openForm(const QString &name, const QVariantMap &args = {}) override;
@@ -102,7 +102,7 @@ private:
     std::unique_ptr<Session> m_session;
     std::unique_ptr<AppContext> m_context;
     bool m_loggedIn = false;
-    Dashboard::GatewaySettings m_gateway;
+    Dashboard::DashboardGateway m_gateway;
 
     QMdiArea *m_mdi = nullptr;
     QToolBar *m_toolbar = nullptr;

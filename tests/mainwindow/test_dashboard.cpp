@@ -205,7 +205,7 @@ private Q_SLOTS:
                      {QString::fromLatin1(values[sno - 12]), sno});
 
         db->exec("UPDATE info SET Valu = '1' WHERE SNO = 22");
-        Dashboard::GatewaySettings g = Dashboard::gatewaySettings(*db);
+        Dashboard::DashboardGateway g = Dashboard::gatewaySettings(*db);
         QCOMPARE(g.kind, 1);
         QCOMPARE(QStringList({g.userName, g.password, g.apiPort, g.apiUrl}),
                  QStringList({"phone-user", "phone-pw", "8080", ""}));

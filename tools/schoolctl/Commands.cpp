@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "FeesCommand.h"
 
 #include "core/LocalSettings.h"
 #include "core/Session.h"
@@ -290,6 +291,7 @@ QList<CtlCommand> ctlCommands()
         {QStringLiteral("init"), QStringLiteral("create a new school database"), cmdInit},
         {QStringLiteral("upgrade"), QStringLiteral("run the update steps and recreate the views"), cmdUpgrade},
         {QStringLiteral("level"), QStringLiteral("print the update level"), cmdLevel},
+        {QStringLiteral("fees"), QStringLiteral("generate, close and collect fee months; check the records"), cmdFees},
         {QStringLiteral("demo"), QStringLiteral("fill a demo school"), cmdDemo},
         {QStringLiteral("report"), QStringLiteral("print a report as CSV, HTML or PDF"), cmdReport},
     };

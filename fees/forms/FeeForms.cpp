@@ -1,0 +1,14 @@
+#include "FeeForms.h"
+
+#include "FeeAdjForm.h"
+#include "FeeGenForm.h"
+#include "FeeStructureForm.h"
+
+#include "core/gui/FormRegistry.h"
+
+void registerFeeForms(FormRegistry &registry)
+{
+    registry.add(QStringLiteral("frmFeeGen"), [](AppContext &c) { return new FeeGenForm(c); });
+    registry.add(QStringLiteral("frmFee"), [](AppContext &c) { return new FeeStructureForm(c); });
+    registry.add(QStringLiteral("frmFeeAdj"), [](AppContext &c) { return new FeeAdjForm(c); });
+}

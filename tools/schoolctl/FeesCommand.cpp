@@ -1,0 +1,333 @@
+#include "FeesCommand.h"
+
+#include "Commands.h"
+
+#include "core/Session.h"
+#include "core/db/OpenSchool.h"
+#include "fees/FeeCheck.h"
+#include "fees/FeeError.h"
+#include "fees/FeeGeneration.h"
+#include "fees/Payments.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+#include <QTextStream>
+
+namespace {
+
+const QString kHelp =
+    QStringLiteral("Usage: schoolctl [--db URL] fees COMMAND [options]\n\n"
+                   "The school's fee months.\n\n"
+                   "Commands:\n"
+                   "  generate  generate (or re-generate) a month's fee records\n"
+                   "  close     close the open fee month\n"
+                   "  pay       take a payment at the counter\n"
+                   "  check     check every fee record; exits 1 when something is wrong\n\n"
+                   "schoolctl fees COMMAND --help describes a command.\n");
+
+// Parses a sub-command's options; prints its help or the error and returns false to stop.
+bool parse(QCommandLineParser &p, const QString &name, const QString &summary,
+           const QStringList &args, int *rc)
+{
+    p.setApplicationDescription(summary);
+    p.addHelpOption();
+    if (!p.parse(QStringList{QStringLiteral("schoolctl fees ") + name} + args)) {
+        err() << p.errorText() << "\n";
+        *rc = 2;
+        return false;
+    }
+    if (p.isSet(QStringLiteral("help"))) {
+        QString text = p.helpText();
+        const qsizetype eol = text.indexOf(QLatin1Char('\n'));
+        text.replace(0, eol,
+                     QStringLiteral("Usage: schoolctl [--db URL] fees %1 [options]").arg(name));
+        text.remove(QRegularExpression(QStringLiteral("\n\\s*--help-all[^\n]*")));
+        out() << text;
+        *rc = 0;
+        return false;
+    }
+    if (!p.positionalArguments().isEmpty()) {
+        err() << "Unexpected argument: " << p.positionalArguments().first() << "\n";
+        *rc = 2;
+        return false;
+    }
+    return true;
+}
+
+std::optional<qint64> wholeNumber(const QCommandLineParser &p, const QCommandLineOption &o,
+                                  const char *what)
+{
+    bool ok = false;
+    const qint64 v = p.value(o).toLongLong(&ok);
+    if (!ok) {
+        err() << what << " needs a whole number.\n";
+        return std::nullopt;
+    }
+    return v;
+}
+
+// "adm,exam,transport:15,fine:5:10000" onto the criteria; false (and a message) when an
+// item is not understood.
+bool applyHeads(const QString &text, FeeCriteria &c)
+{
+    for (const QString &raw : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList parts = raw.trimmed().split(QLatin1Char(':'));
+        const QString key = parts.first().toLower();
+        bool ok = true;
+        if (key == QLatin1String("fine")) {
+            c.fine = true;
+            if (parts.size() > 1)
+                c.finePercent = parts.at(1).toDouble(&ok);
+            if (ok && parts.size() > 2)
+                c.fineThreshold = parts.at(2).toLongLong(&ok);
+            if (!ok || parts.size() > 3) {
+                err() << "Use fine:PERCENT[:THRESHOLD], not " << raw << "\n";
+                return false;
+            }
+            continue;
+        }
+        const MonthFlagInfo *flag = nullptr;
+        for (const MonthFlagInfo &f : kMonthFlags) {
+            if (key == QLatin1String(f.key))
+                flag = &f;
+        }
+        if (!flag) {
+            QStringList keys;
+            for (const MonthFlagInfo &f : kMonthFlags)
+                keys << QLatin1String(f.key);
+            err() << "Unknown head " << raw << "; the heads are " << keys.join(QStringLiteral(", "))
+                  << " and fine:PERCENT[:THRESHOLD]\n";
+            return false;
+        }
+        c.set(flag->flag, true);
+        if (flag->flag == MonthFlag::Transp && parts.size() > 1)
+            c.transportDays = parts.at(1).toInt(&ok);
+        if (!ok || parts.size() > (flag->flag == MonthFlag::Transp ? 2 : 1) ||
+            c.transportDays < 0) {
+            err() << "Cannot read " << raw << "\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+int generate(const DbUrl &url, const QStringList &args)
+{
+    QCommandLineParser p;
+    const QCommandLineOption month(QStringLiteral("month"),
+                                   QStringLiteral("The fee month, Mmm-yyyy (default: the "
+                                                  "month the generation offers)."),
+                                   QStringLiteral("Mmm-yyyy"));
+    const QCommandLineOption heads(
+        QStringLiteral("heads"),
+        QStringLiteral(
+            "Heads charged this month, comma separated: adm, prom, exam, sport, event, misc, "
+            "transport[:DAYS], hfee, hadm, hprom, bise, stat, security, fine:PERCENT[:THRESHOLD]. "
+            "Without it the month's saved heads are used."),
+        QStringLiteral("list"));
+    const QCommandLineOption cls(QStringLiteral("class"),
+                                 QStringLiteral("Only this class (with --section)."),
+                                 QStringLiteral("ID"));
+    const QCommandLineOption sec(QStringLiteral("section"),
+                                 QStringLiteral("Only this section (with --class)."),
+                                 QStringLiteral("ID"));
+    const QCommandLineOption due(QStringLiteral("due"),
+                                 QStringLiteral("Due date, YYYY-MM-DD (default: the 10th)."),
+                                 QStringLiteral("date"));
+    const QCommandLineOption updateFine(
+        QStringLiteral("update-fine"),
+        QStringLiteral("Recompute the late fine on a re-generation (fines edited "
+                       "at the counter are washed out)."));
+    p.addOptions({month, heads, cls, sec, due, updateFine});
+    int rc = 0;
+    if (!parse(p, QStringLiteral("generate"),
+               QStringLiteral("Generates the fee records of a month for all students, or for one "
+                              "class and section."),
+               args, &rc))
+        return rc;
+    if (p.isSet(cls) != p.isSet(sec)) {
+        err() << "--class and --section go together.\n";
+        return 2;
+    }
+    FeeCriteria typed;
+    if (p.isSet(heads) && !applyHeads(p.value(heads), typed))
+        return 2;
+    auto db = openSchoolDatabase(url);
+    Session session(*db);
+    session.loadGlobals();
+
+    GenerationRequest req;
+    req.month = p.isSet(month) ? Month::parse(p.value(month))
+                               : feeMonthChoices(*db, session.today()).selected;
+    if (!req.month.isValid()) {
+        err() << "--month needs a month such as Jan-2025.\n";
+        return 2;
+    }
+    req.criteria = loadFeeCriteria(*db, session, req.month);
+    if (p.isSet(heads)) {
+        req.criteria.flags = {};
+        req.criteria.fine = false;
+        req.criteria.transportDays = transportBaseDays(session.SchoolCode, req.month);
+        if (!applyHeads(p.value(heads), req.criteria))
+            return 2;
+    }
+    if (p.isSet(due)) {
+        req.criteria.dueDate = QDate::fromString(p.value(due), Qt::ISODate);
+        if (!req.criteria.dueDate.isValid()) {
+            err() << "--due needs a date such as 2025-04-10.\n";
+            return 2;
+        }
+    }
+    if (p.isSet(cls)) {
+        const auto c = wholeNumber(p, cls, "--class");
+        const auto s = wholeNumber(p, sec, "--section");
+        if (!c || !s)
+            return 2;
+        req.classId = *c;
+        req.secId = *s;
+    }
+    req.updateFineOnRegeneration = p.isSet(updateFine);
+    try {
+        const GenerationResult r = generateFees(*db, session, req);
+        for (const QString &w : r.warnings)
+            err() << "Warning: " << w << "\n";
+        if (!r.ok()) {
+            err() << r.message << "\n";
+            return 1;
+        }
+        out() << r.message << "; records written: " << r.generated << ".\n";
+        return 0;
+    } catch (const FeeError &e) {
+        err() << e.message() << "\n";
+        return 1;
+    }
+}
+
+int closeMonth(const DbUrl &url, const QStringList &args)
+{
+    QCommandLineParser p;
+    int rc = 0;
+    if (!parse(
+            p, QStringLiteral("close"),
+            QStringLiteral(
+                "Closes the open fee month; newly admitted students become continuing students."),
+            args, &rc))
+        return rc;
+    auto db = openSchoolDatabase(url);
+    Session session(*db);
+    session.loadGlobals();
+    try {
+        out() << "Closed the month " << closeActiveMonth(*db, session).toString() << ".\n";
+        return 0;
+    } catch (const FeeError &e) {
+        err() << e.message() << "\n";
+        return 1;
+    }
+}
+
+int pay(const DbUrl &url, const QStringList &args)
+{
+    QCommandLineParser p;
+    const QCommandLineOption student(QStringLiteral("student"), QStringLiteral("The student's ID."),
+                                     QStringLiteral("ID"));
+    const QCommandLineOption amount(QStringLiteral("amount"),
+                                    QStringLiteral("The amount received."), QStringLiteral("N"));
+    const QCommandLineOption receipt(QStringLiteral("receipt"),
+                                     QStringLiteral("The printed receipt's number."),
+                                     QStringLiteral("R"), QStringLiteral("0"));
+    const QCommandLineOption date(QStringLiteral("date"),
+                                  QStringLiteral("Date of the payment (default today)."),
+                                  QStringLiteral("YYYY-MM-DD"));
+    const QCommandLineOption admission(
+        QStringLiteral("admission"),
+        QStringLiteral("Record the amount as the session's admission fee."));
+    p.addOptions({student, amount, receipt, date, admission});
+    int rc = 0;
+    if (!parse(p, QStringLiteral("pay"),
+               QStringLiteral("Takes a payment against the student's record of the open month."),
+               args, &rc))
+        return rc;
+    if (!p.isSet(student) || !p.isSet(amount)) {
+        err() << "pay needs --student and --amount.\n";
+        return 2;
+    }
+    PaymentRequest req;
+    const auto stid = wholeNumber(p, student, "--student");
+    const auto amt = wholeNumber(p, amount, "--amount");
+    const auto rno = wholeNumber(p, receipt, "--receipt");
+    if (!stid || !amt || !rno)
+        return 2;
+    req.stid = *stid;
+    req.amount = *amt;
+    req.receiptNo = *rno;
+    req.asAdmissionFee = p.isSet(admission);
+    if (p.isSet(date)) {
+        req.date = QDate::fromString(p.value(date), Qt::ISODate);
+        if (!req.date.isValid()) {
+            err() << "--date needs a date such as 2025-04-10.\n";
+            return 2;
+        }
+    }
+    auto db = openSchoolDatabase(url);
+    Session session(*db);
+    session.loadGlobals();
+    try {
+        const PaymentResult r = Payments::pay(*db, session, req);
+        if (r.duplicateReceiptNo)
+            err() << "Warning: receipt number " << req.receiptNo << " was already used in session "
+                  << session.CurSession << ".\n";
+        out() << "Received " << r.amount << " from student " << r.stid << " for " << r.month
+              << ": due " << r.dueBefore << ", balance " << r.dueAfter << ".\n";
+        return 0;
+    } catch (const FeeError &e) {
+        err() << e.message() << "\n";
+        return 1;
+    }
+}
+
+int check(const DbUrl &url, const QStringList &args)
+{
+    QCommandLineParser p;
+    int rc = 0;
+    if (!parse(p, QStringLiteral("check"),
+               QStringLiteral(
+                   "Checks every fee record (totals, arrears, receipts) and prints what is wrong."),
+               args, &rc))
+        return rc;
+    auto db = openSchoolDatabase(url);
+    const QList<FeeViolation> v = checkFees(*db);
+    for (const FeeViolation &f : v)
+        out() << f.toString() << "\n";
+    if (!v.isEmpty()) {
+        err() << v.size() << " fee invariant(s) broken.\n";
+        return 1;
+    }
+    out() << "Every fee record is consistent.\n";
+    return 0;
+}
+
+} // namespace
+
+int cmdFees(const DbUrl &url, const QStringList &args)
+{
+    if (args.isEmpty()) {
+        err() << kHelp;
+        return 2;
+    }
+    const QString sub = args.first();
+    const QStringList rest = args.mid(1);
+    if (sub == QLatin1String("--help") || sub == QLatin1String("-h")) {
+        out() << kHelp;
+        return 0;
+    }
+    if (sub == QLatin1String("generate"))
+        return generate(url, rest);
+    if (sub == QLatin1String("close"))
+        return closeMonth(url, rest);
+    if (sub == QLatin1String("pay"))
+        return pay(url, rest);
+    if (sub == QLatin1String("check"))
+        return check(url, rest);
+    err() << "Unknown fees command \"" << sub << "\".\n" << kHelp;
+    return 2;
+}
