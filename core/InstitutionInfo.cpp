@@ -258,6 +258,16 @@ void InstitutionInfo::setSmsOnFeeReceipt(bool on)
     setCell(3, Valu2, onOff(on));
 }
 
+bool InstitutionInfo::printReceiptDirectly()
+{
+    return flag(16, Valu);
+}
+
+void InstitutionInfo::setPrintReceiptDirectly(bool on)
+{
+    setCell(16, Valu, onOff(on));
+}
+
 bool InstitutionInfo::smsOnAttendance()
 {
     return flag(4, Valu2);

@@ -70,6 +70,8 @@ public:
     void setUseSignature(int row, bool on);
     bool smsOnFeeReceipt(); // row 3, Valu2
     void setSmsOnFeeReceipt(bool on);
+    bool printReceiptDirectly(); // row 16, Valu: the counter prints receipts without preview
+    void setPrintReceiptDirectly(bool on);
     bool smsOnAttendance(); // row 4, Valu2
     void setSmsOnAttendance(bool on);
     bool useReminderNote(); // row 26, Valu2

@@ -1,5 +1,7 @@
 #include "FeeAdjForm.h"
 
+#include "core/InstitutionInfo.h"
+
 #include "core/Access.h"
 #include "core/Month.h"
 #include "core/Session.h"
@@ -433,31 +435,25 @@ FeeAdjForm::FeeAdjForm(AppContext &context, QWidget *parent) : ChildForm(context
     QWidget::setTabOrder(m_amount, m_save);
 
     try {
-        m_printDirectly->setChecked(LookupValue(db(), QStringLiteral("Info"),
-                                                QStringLiteral("Valu"), QStringLiteral("SNO = 16"))
-                                        .toInt() == 1);
-        m_sms->setChecked(LookupValue(db(), QStringLiteral("Info"), QStringLiteral("Valu2"),
-                                      QStringLiteral("SNO = 3"))
-                              .toInt() == 1);
+        InstitutionInfo options(db());
+        m_printDirectly->setChecked(options.printReceiptDirectly());
+        m_sms->setChecked(options.smsOnFeeReceipt());
     } catch (const DbError &e) {
         messages().error(this, QStringLiteral("Fee"), e.message());
     }
-    connect(m_printDirectly, &QCheckBox::toggled, this, [this](bool on) {
+    // both switches are stored at once, where the Options form keeps them too
+    auto store = [this](void (InstitutionInfo::*setter)(bool), bool on) {
         try {
-            db().exec(QStringLiteral("UPDATE Info SET Valu = ? WHERE SNO = 16"),
-                      {QString::number(on ? 1 : 0)});
+            InstitutionInfo options(db());
+            (options.*setter)(on);
         } catch (const DbError &e) {
             messages().error(this, QStringLiteral("Fee"), e.message());
         }
-    });
-    connect(m_sms, &QCheckBox::toggled, this, [this](bool on) {
-        try {
-            db().exec(QStringLiteral("UPDATE Info SET Valu2 = ? WHERE SNO = 3"),
-                      {QString::number(on ? 1 : 0)});
-        } catch (const DbError &e) {
-            messages().error(this, QStringLiteral("Fee"), e.message());
-        }
-    });
+    };
+    connect(m_printDirectly, &QCheckBox::toggled, this,
+            [store](bool on) { store(&InstitutionInfo::setPrintReceiptDirectly, on); });
+    connect(m_sms, &QCheckBox::toggled, this,
+            [store](bool on) { store(&InstitutionInfo::setSmsOnFeeReceipt, on); });
     activate({});
 }
 
