@@ -1,0 +1,178 @@
+#include "MessageRecorder.h"
+#include "TestDb.h"
+
+#include "core/LocalSettings.h"
+#include "core/Session.h"
+#include "core/db/DataHelpers.h"
+#include "core/db/Database.h"
+#include "core/gui/report/ShowReport.h"
+#include "core/report/ReportDocument.h"
+#include "core/report/ReportFormats.h"
+#include "core/report/ReportLayout.h"
+#include "fees/FeeGeneration.h"
+#include "fees/forms/FeeAdjForm.h"
+#include "tools/demo/DemoSchool.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+const QDate Today(2025, 6, 15);
+
+template<typename T> T *child(QWidget &form, const char *name)
+{
+    T *w = form.findChild<T *>(QString::fromLatin1(name));
+    if (!w)
+        qFatal("no child %s", name);
+    return w;
+}
+
+struct NoOpener : FormOpener
+{
+    ChildForm *openForm(const QString &, const QVariantMap &) override { return nullptr; }
+};
+
+// A small demo school with June generated and one payment of 700 at the counter.
+struct School
+{
+    std::unique_ptr<Database> db;
+    std::unique_ptr<Session> session;
+    QTemporaryDir dir;
+    LocalSettings settings{dir.filePath(QStringLiteral("local.ini"))};
+    std::unique_ptr<AppContext> context;
+    NoOpener opener;
+    MessageRecorder messages;
+
+    School()
+    {
+        db = TestDb::createInstalled();
+        DemoOptions opt;
+        opt.students = 20;
+        opt.today = Today;
+        fillDemoSchool(*db, opt);
+        session = std::make_unique<Session>(*db);
+        session->setToday(Today);
+        session->loadGlobals();
+        session->CurRights.fill(SectionRights{true, true, true, true});
+        context = std::make_unique<AppContext>(AppContext{*session, settings, &opener});
+        GenerationRequest req;
+        req.month = Month(2025, 6);
+        req.criteria.dueDate = QDate(2025, 6, 10);
+        const GenerationResult r = generateFees(*db, *session, req);
+        if (!r.ok())
+            qFatal("generation failed: %s", qPrintable(r.message));
+    }
+};
+
+// Builds the report, prints it to PDF and returns its CSV; fails the test on any error.
+QString render(Database &db, const ReportRequest &r)
+{
+    const ReportDocument doc = ReportDocument::build(db, r);
+    if (doc.rowCount() == 0)
+        return QString();
+    QTemporaryDir dir;
+    QString error;
+    if (!WriteReportPdf(doc, dir.filePath(QStringLiteral("r.pdf")), &error))
+        return QStringLiteral("PDF failed: ") + error;
+    return ReportToCsv(doc);
+}
+} // namespace
+
+class TestFeeReports : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { TestDb::requireEngine(); }
+
+    // every layout the program carries must load, also those no case below prints
+    void everyLayoutLoads()
+    {
+        const QStringList files = QDir(QStringLiteral(":/layouts")).entryList({QStringLiteral("*.layout")});
+        QVERIFY(files.contains(QStringLiteral("rptFeeRecSb.layout")));
+        for (const QString &file : files) {
+            try {
+                const ReportLayout layout = ReportLayout::load(file.chopped(7));
+                QVERIFY2(!layout.detailFields().isEmpty() || !layout.name().isEmpty(), qPrintable(file));
+            } catch (const std::exception &e) {
+                QFAIL(qPrintable(file + QStringLiteral(": ") + QString::fromUtf8(e.what())));
+            }
+        }
+    }
+
+    void counterReportsRender()
+    {
+        School s;
+        const qint64 stid =
+            s.db->scalar("SELECT MIN(STID) FROM MonthFee WHERE Mont = 'Jun-2025'").toLongLong();
+        const QString name =
+            LookupValue(*s.db, "Student", "Name", "STID = ?", {stid}).toString();
+        FeeAdjForm form(*s.context);
+        QVERIFY(form.loadStudent(stid));
+        child<QLineEdit>(form, "txtRecNo")->setText("4711");
+        child<QLineEdit>(form, "txtAmount")->setText("700");
+        form.save();
+        QCOMPARE(s.messages.lastText(), QString("Records Saved."));
+
+        struct Case
+        {
+            const char *option;
+            const char *layout;
+            QString expected;
+        };
+        const QList<Case> cases{
+            {"optFeeReceipt", "rptFeeReceipt1", name},
+            {"optReceiptShort", "rptReceiptA4", name},
+            {"optPrevious", "rptStFee", "700"},
+            {"optDetails", "rptREcDetail", "4711"},
+            {"optRegister", "rptFeeRegShort", "700"},
+            {"optSibling", "rptFeeReceipt1", name},
+        };
+        for (const Case &c : cases) {
+            child<QRadioButton>(form, c.option)->setChecked(true);
+            const std::optional<ReportRequest> r = form.reportRequest();
+            QVERIFY2(r.has_value(), c.option);
+            QCOMPARE(r->layout, QString(c.layout));
+            const QString csv = render(*s.db, *r);
+            QVERIFY2(csv.contains(c.expected), qPrintable(QString(c.option) + ": " + csv));
+        }
+        for (const std::optional<ReportRequest> &r :
+             {form.monthReportRequest(0), form.receiptReportRequest(0)}) {
+            QVERIFY(r.has_value());
+            const QString csv = render(*s.db, *r);
+            QVERIFY2(csv.contains(name) && csv.contains("700"), qPrintable(r->layout + csv));
+        }
+    }
+
+    void receiptVariantsPerSchoolCode_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("layout");
+        QTest::newRow("11") << 11 << "rptFeeReceipt11";
+        QTest::newRow("17") << 17 << "rptFeeReceipt17";
+    }
+
+    void receiptVariantsPerSchoolCode()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, layout);
+        School s;
+        s.session->SchoolCode = code;
+        const qint64 stid =
+            s.db->scalar("SELECT MIN(STID) FROM MonthFee WHERE Mont = 'Jun-2025'").toLongLong();
+        FeeAdjForm form(*s.context);
+        QVERIFY(form.loadStudent(stid));
+        child<QRadioButton>(form, "optFeeReceipt")->setChecked(true);
+        const std::optional<ReportRequest> r = form.reportRequest();
+        QVERIFY(r.has_value());
+        QCOMPARE(r->layout, layout);
+        const QString name = LookupValue(*s.db, "Student", "Name", "STID = ?", {stid}).toString();
+        QVERIFY(render(*s.db, *r).contains(name));
+    }
+};
+
+QTEST_MAIN(TestFeeReports)
+#include "test_feereports.moc"
