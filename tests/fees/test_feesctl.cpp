@@ -1,3 +1,4 @@
+#include "SchoolCtlRunner.h"
 #include "TestDb.h"
 
 #include "core/db/DataHelpers.h"
@@ -8,27 +9,11 @@
 #include <QTest>
 
 namespace {
-struct Run
-{
-    int code;
-    QString out;
-    QString err;
-};
+using Run = CtlRun;
 
 Run ctl(const QStringList &args)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    static QTemporaryDir home;
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(SCHOOLCTL), args);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(120000))
-        return {-1, {}, QStringLiteral("timed out")};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return runSchoolCtl(QStringLiteral(SCHOOLCTL), args);
 }
 } // namespace
 
