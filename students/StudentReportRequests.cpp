@@ -6,6 +6,7 @@
 #include "core/db/DataHelpers.h"
 #include "core/db/Database.h"
 #include "core/db/SqlQuery.h"
+#include "core/pictures/Pictures.h"
 #include "core/report/ReportDocument.h"
 
 namespace StudentReportRequests {
@@ -24,6 +25,22 @@ QString yesNo(bool b)
 QString firstLetter(const QString &text)
 {
     return text.trimmed().left(1);
+}
+
+QByteArray photograph(Database &db, qint64 stid)
+{
+    return ReadPicture(db, QStringLiteral("StdPic"), QStringLiteral("STID"), stid);
+}
+
+// A signature of the institution rows (2: principal, 3: admission in-charge), printed only
+// while its row's check is on.
+QByteArray signature(Database &db, int infoRow)
+{
+    if (LookupValue(db, QStringLiteral("info"), QStringLiteral("CHK"), QStringLiteral("SNO = ?"),
+                    {infoRow})
+            .toInt() != 1)
+        return {};
+    return ReadPicture(db, QStringLiteral("info"), QStringLiteral("SNO"), infoRow);
 }
 } // namespace
 
@@ -64,6 +81,9 @@ std::optional<ReportRequest> admissionForm(Database &db, qint64 stid, const QStr
     r.header = false;
     r.labels = {{QStringLiteral("LbSchoolName"), schoolName},
                 {QStringLiteral("LbSchoolAddress"), schoolAddress}};
+    r.pictures = {{QStringLiteral("photo"), photograph(db, stid)},
+                  {QStringLiteral("heading"),
+                   ReadPicture(db, QStringLiteral("info"), QStringLiteral("SNO"), 6)}};
     return r;
 }
 
@@ -83,6 +103,7 @@ std::optional<ReportRequest> filledAdmissionForm(Database &db, qint64 stid,
     r.header = false;
     r.labels = {{QStringLiteral("Label23"), schoolName},
                 {QStringLiteral("Label24"), schoolAddress}};
+    r.pictures = {{QStringLiteral("photo"), photograph(db, stid)}};
     return r;
 }
 
@@ -130,6 +151,9 @@ std::optional<ReportRequest> profile(Database &db, qint64 stid)
     }
     for (int i = 0; i < ProfileSiblings; ++i)
         r.labels[QStringLiteral("LbSib%1").arg(i + 1)] = i < lines.size() ? lines.at(i) : QString();
+    r.pictures = {{QStringLiteral("photo"), photograph(db, stid)},
+                  {QStringLiteral("principal"), signature(db, 2)},
+                  {QStringLiteral("incharge"), signature(db, 3)}};
     SetReportHeader(r);
     return r;
 }

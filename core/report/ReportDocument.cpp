@@ -158,6 +158,17 @@ ReportDocument ReportDocument::build(Database &db, const ReportRequest &request)
     }
     if (request.logo)
         doc.m_logo = header.logo;
+    for (auto it = request.pictures.constBegin(); it != request.pictures.constEnd(); ++it) {
+        bool used = false;
+        for (int s = 0; s < ReportLayout::SectionCount && !used; ++s) {
+            for (const LayoutItem &item : layout.items(Section(s)))
+                used = used || (item.kind == LayoutItem::Kind::Image && item.picture == it.key());
+        }
+        if (!used)
+            throw ReportError(
+                QStringLiteral("%1 has no picture %2.").arg(layout.name(), it.key()));
+    }
+    doc.m_pictures = request.pictures;
 
     const Result detail = run(db, request.sql, request.binds);
     bindFields(layout, Section::Detail, detail.columns, detail.columns,
@@ -207,8 +218,16 @@ bool ReportDocument::isVisible(Section s, int item) const
 {
     const LayoutItem &it = m_layout.items(s).at(item);
     if (it.kind == LayoutItem::Kind::Image)
-        return !m_logo.isEmpty();
+        return !image(s, item).isEmpty();
     return !m_hidden.contains(it.name);
+}
+
+QByteArray ReportDocument::image(Section s, int item) const
+{
+    const LayoutItem &it = m_layout.items(s).at(item);
+    if (it.kind != LayoutItem::Kind::Image)
+        return {};
+    return it.picture.isEmpty() ? m_logo : m_pictures.value(it.picture);
 }
 
 QVariant ReportDocument::sum(int column, int group) const

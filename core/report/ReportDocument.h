@@ -52,6 +52,8 @@ public:
     QString title() const;
     int orientation() const { return m_orientation; }
     const QByteArray &logo() const { return m_logo; }
+    // What an image item shows: its picture, or the logo; empty when nothing.
+    QByteArray image(Section s, int item) const;
     bool isGrouped() const { return m_layout.isGrouped(); }
     const QList<ReportGroup> &groups() const { return m_groups; }
     int rowCount() const;
@@ -77,6 +79,7 @@ private:
     ReportLayout m_layout;
     int m_orientation = 0;
     QByteArray m_logo;
+    QHash<QString, QByteArray> m_pictures;
     QDate m_printedOn;
     QHash<QString, QString> m_labelTexts;
     QSet<QString> m_hidden;

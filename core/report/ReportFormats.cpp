@@ -58,11 +58,13 @@ QString htmlLine(const ReportDocument &doc, Section s, const QList<int> &line, i
         case LayoutItem::Kind::Space:
             return QStringLiteral("<div style=\"height:%1mm\"></div>\n").arg(item.height);
         case LayoutItem::Kind::Image:
-            if (doc.isVisible(s, i))
+            if (doc.isVisible(s, i)) {
+                const QByteArray bytes = doc.image(s, i);
                 content =
                     QStringLiteral("<img alt=\"\" style=\"height:%1mm\" src=\"data:%2;base64,%3\">")
                         .arg(item.height)
-                        .arg(imageType(doc.logo()), QString::fromLatin1(doc.logo().toBase64()));
+                        .arg(imageType(bytes), QString::fromLatin1(bytes.toBase64()));
+            }
             break;
         default:
             if (doc.isVisible(s, i))

@@ -153,6 +153,9 @@ void applyAttribute(LayoutItem &item, const QString &key, const QString &value, 
                item.kind != Kind::Rule && item.kind != Kind::Space) {
         needValue();
         item.prefix = value;
+    } else if (key == QLatin1String("picture") && item.kind == Kind::Image) {
+        needValue();
+        item.picture = value;
     } else if (key == QLatin1String("column") && item.kind == Kind::Field) {
         needValue();
         item.column = value;

@@ -6,7 +6,7 @@
 #include <array>
 
 // One thing printed in a section of a report: static text, a value bound to a query column,
-// a column total, the logo, a horizontal rule or blank space. layouts/README.md describes
+// a column total, the logo or another picture, a horizontal rule or blank space. layouts/README.md describes
 // the text format.
 struct LayoutItem
 {
@@ -19,6 +19,7 @@ struct LayoutItem
     QString text;     // label: its text; field or total: its column heading
     QString column;   // field: the column it shows (empty: by order); total: the column summed
     QString prefix;   // printed before a non-empty value
+    QString picture;  // image: the request's picture of that name instead of the logo
     double width = 0; // percent of the line; 0 takes a whole line
     Align align = Align::Left;
     double size = 0; // points; 0 is the report's base size

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -26,5 +28,8 @@ struct ReportRequest
     bool header = true;         // LbSC, LbAdr and LbPh show the institution; hidden otherwise
     bool upperCaseName = false; // LbSC upper-cased, as SetReportHeader fills it
     QVariantMap labels;         // texts of the layout's labels, by name
+    // Pictures for the layout's `image ... picture=NAME` items (a photograph, a signature),
+    // by NAME; an item whose picture is missing or empty prints nothing.
+    QHash<QString, QByteArray> pictures;
     QDate printedOn;            // {date} in labels; today when not set
 };

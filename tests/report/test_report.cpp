@@ -319,6 +319,9 @@ private Q_SLOTS:
         r = monthWiseFeeStatusRequest();
         r.labels = {{QStringLiteral("Label9"), QStringLiteral("x")}};
         QTest::newRow("unknown label") << r << "has no label Label9";
+        r = monthWiseFeeStatusRequest();
+        r.pictures = {{QStringLiteral("photo"), QByteArray("x")}};
+        QTest::newRow("unknown picture") << r << "has no picture photo";
         r = classStrengthRequest();
         r.groupSql.clear();
         QTest::newRow("grouped layout, no group query") << r << "no group query";

@@ -2,12 +2,15 @@
 #include "core/Session.h"
 #include "core/db/DataHelpers.h"
 #include "core/db/SqlQuery.h"
+#include "core/pictures/Pictures.h"
 #include "core/gui/report/ShowReport.h"
 #include "core/report/ReportDocument.h"
 #include "core/report/ReportFormats.h"
 #include "students/StudentReportRequests.h"
 #include "tools/demo/DemoSchool.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -94,6 +97,48 @@ private Q_SLOTS:
             QCOMPARE(pagesOf(ReportDocument::build(*db, *filledAdmissionForm(*db, stid, "G", "M"))),
                      1);
         }
+    }
+
+    // The photograph prints on the student's printouts; a signature only while its
+    // institution row says so.
+    void printoutsCarryThePhotographAndEnabledSignatures()
+    {
+        auto db = demoSchool();
+        const auto png = [](Qt::GlobalColor colour) {
+            QImage image(40, 50, QImage::Format_RGB32);
+            image.fill(colour);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            return bytes;
+        };
+        const QByteArray photo = png(Qt::blue);
+        const QByteArray principal = png(Qt::red);
+        const QByteArray incharge = png(Qt::green);
+        StorePicture(*db, photo, "StdPic", "STID", 7);
+        StorePicture(*db, principal, "info", "SNO", 2);
+        StorePicture(*db, incharge, "info", "SNO", 3);
+        db->exec("UPDATE info SET CHK = 1 WHERE SNO = 2");
+        db->exec("UPDATE info SET CHK = 0 WHERE SNO = 3");
+        const auto embedded = [](const QByteArray &bytes) {
+            return QString::fromLatin1(bytes.toBase64());
+        };
+
+        const ReportDocument profileDoc = ReportDocument::build(*db, *profile(*db, 7));
+        const QString html = ReportToHtml(profileDoc);
+        QVERIFY(html.contains(embedded(photo)));
+        QVERIFY(html.contains(embedded(principal)));
+        QVERIFY(!html.contains(embedded(incharge)));
+        QCOMPARE(pagesOf(profileDoc), 1);
+        for (const auto &request : {admissionForm(*db, 7, "G", "M"),
+                                    filledAdmissionForm(*db, 7, "G", "M")}) {
+            const ReportDocument doc = ReportDocument::build(*db, *request);
+            QVERIFY(ReportToHtml(doc).contains(embedded(photo)));
+            QCOMPARE(pagesOf(doc), 1);
+        }
+        // a student without a photograph prints no picture in its place
+        QVERIFY(!ReportToHtml(ReportDocument::build(*db, *profile(*db, 8))).contains(embedded(photo)));
     }
 
     void vehicleReportLeavesOutVehiclesWithoutActiveStudents()

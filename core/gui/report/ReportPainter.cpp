@@ -22,10 +22,17 @@ int alignFlags(LayoutItem::Align a)
 }
 } // namespace
 
-ReportPainter::ReportPainter(const ReportDocument &doc) : m_doc(doc)
+ReportPainter::ReportPainter(const ReportDocument &doc) : m_doc(doc) {}
+
+QImage ReportPainter::imageFor(Section s, int item) const
 {
-    if (!doc.logo().isEmpty())
-        m_logo = QImage::fromData(doc.logo());
+    if (!m_doc.isVisible(s, item))
+        return {};
+    const QByteArray bytes = m_doc.image(s, item);
+    auto it = m_images.constFind(bytes);
+    if (it == m_images.constEnd())
+        it = m_images.insert(bytes, QImage::fromData(bytes));
+    return *it;
 }
 
 QList<ReportPainter::Band> ReportPainter::bands(Section s, int group, int row) const
@@ -79,7 +86,7 @@ double ReportPainter::measure(QPainter &p, const Band &band, double width) const
             h = qMax(h, mm(item.height));
             continue;
         case LayoutItem::Kind::Image:
-            if (!m_logo.isNull() && m_doc.isVisible(s, i))
+            if (!imageFor(s, i).isNull())
                 h = qMax(h, mm(item.height));
             continue;
         default:
@@ -116,16 +123,17 @@ void ReportPainter::draw(QPainter &p, const Band &band, double y, double width, 
         case LayoutItem::Kind::Space:
             continue;
         case LayoutItem::Kind::Image: {
-            if (m_logo.isNull() || !m_doc.isVisible(s, i))
+            const QImage image = imageFor(s, i);
+            if (image.isNull())
                 continue;
-            QSizeF size(m_logo.size());
+            QSizeF size(image.size());
             size.scale(box.width(), mm(item.height), Qt::KeepAspectRatio);
             double left = box.left();
             if (item.align == LayoutItem::Align::Center)
                 left += (box.width() - size.width()) / 2;
             else if (item.align == LayoutItem::Align::Right)
                 left = box.right() - size.width();
-            p.drawImage(QRectF(QPointF(left, y), size), m_logo);
+            p.drawImage(QRectF(QPointF(left, y), size), image);
             continue;
         }
         default:

@@ -3,6 +3,7 @@
 #include "core/report/ReportDocument.h"
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QList>
 
@@ -52,7 +53,10 @@ private:
     double mm(double millimetres) const { return millimetres * m_dpi / 25.4; }
 
     const ReportDocument &m_doc;
-    QImage m_logo;
+    // An image item's picture, decoded once; null when it shows nothing.
+    QImage imageFor(Section s, int item) const;
+
+    mutable QHash<QByteArray, QImage> m_images; // by the picture's bytes
     double m_dpi = 96;
     QList<QList<Placed>> m_pages;
     QList<Band> m_pageFooter;
