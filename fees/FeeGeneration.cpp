@@ -254,16 +254,11 @@ private:
                 *netSum += full;
                 continue;
             }
-            QString kind = QString::fromLatin1(NoConcessionKind);
-            qint64 cut = 0;
-            if (applies && conc) {
-                const ConcessionHead ch = conc->head(h.concAmount);
-                kind = ch.kind.isEmpty() ? kind : ch.kind;
-                // a concession never turns a head into a credit
-                cut = qBound<qint64>(0, ch.amount, qMax<qint64>(full, 0));
-            }
-            qint64 fullShown = full;
-            qint64 net = full - cut;
+            const Concessions::HeadCharge c = Concessions::charge(conc, h.concAmount, applies, full);
+            const QString &kind = c.kind;
+            qint64 cut = c.cut;
+            qint64 fullShown = c.full;
+            qint64 net = c.net;
             const int days = m_criteria.transportDays;
             if (h.rule == HeadRule::Transport && m_mode == Mode::Month && applies &&
                 days < m_baseDays) {

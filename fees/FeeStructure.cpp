@@ -186,6 +186,24 @@ QStringList classesWithout(Database &db, const QString &schSession)
 
 namespace Concessions {
 
+HeadCharge charge(const StudentConcession *concession, const char *amountColumn, bool applies,
+                  qint64 full)
+{
+    HeadCharge c;
+    c.kind = QString::fromLatin1(NoConcessionKind);
+    if (!applies)
+        return c;
+    c.full = full;
+    if (concession && amountColumn) {
+        const ConcessionHead h = concession->head(amountColumn);
+        if (!h.kind.isEmpty())
+            c.kind = h.kind;
+        c.cut = qBound<qint64>(0, h.amount, qMax<qint64>(full, 0));
+    }
+    c.net = full - c.cut;
+    return c;
+}
+
 qint64 amountFor(const QString &kind, qint64 structureAmount, qint64 typed)
 {
     const QString k = kind.trimmed();

@@ -79,6 +79,19 @@ struct StudentConcession
 
 namespace Concessions {
 
+// What a head charges once the student's concession is taken off: the kind written, the
+// amount taken off (never more than the head, so a head never becomes a credit) and the net.
+// A head that does not apply charges nothing and carries no concession.
+struct HeadCharge
+{
+    QString kind;
+    qint64 full = 0;
+    qint64 cut = 0;
+    qint64 net = 0;
+};
+HeadCharge charge(const StudentConcession *concession, const char *amountColumn, bool applies,
+                  qint64 full);
+
 // The amount of a concession kind on a head: "Non" 0, "Half" half the structure amount to
 // the nearest whole number, "Full" the structure amount, anything else the typed amount.
 qint64 amountFor(const QString &kind, qint64 structureAmount, qint64 typed);
