@@ -89,9 +89,10 @@ int main(int argc, char **argv)
     FormRegistry registry;
     registerCoreForms(registry);
     registerCoreInfoForms(registry);
+    // the fee tabs of the admission form come before its siblings tab
+    registerFeeForms(registry);
     registerStudentForms(registry);
     registerSmsForms(registry);
-    registerFeeForms(registry);
 
     UpgradeHooks hooks;
     hooks.reconcileReceipts = [](Database &db) { ReconcileReceipts(db); };

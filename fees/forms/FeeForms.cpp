@@ -1,5 +1,6 @@
 #include "FeeForms.h"
 
+#include "AdmissionFeeTabs.h"
 #include "FeeAdjForm.h"
 #include "FeeGenForm.h"
 #include "FeeStructureForm.h"
@@ -11,4 +12,5 @@ void registerFeeForms(FormRegistry &registry)
     registry.add(QStringLiteral("frmFeeGen"), [](AppContext &c) { return new FeeGenForm(c); });
     registry.add(QStringLiteral("frmFee"), [](AppContext &c) { return new FeeStructureForm(c); });
     registry.add(QStringLiteral("frmFeeAdj"), [](AppContext &c) { return new FeeAdjForm(c); });
+    StudentTab::registerTabs(makeAdmissionFeeTabs);
 }

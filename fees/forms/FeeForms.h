@@ -2,5 +2,5 @@
 
 class FormRegistry;
 
-// Adds the fee forms: frmFeeGen, frmFee and frmFeeAdj.
+// Adds the fee forms (frmFeeGen, frmFee, frmFeeAdj) and the admission form's fee tabs.
 void registerFeeForms(FormRegistry &registry);

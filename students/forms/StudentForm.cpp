@@ -136,8 +136,8 @@ void StudentForm::buildForm()
 
     m_tabs = new QTabWidget(page);
     m_tabs->setObjectName(QStringLiteral("tabStudent"));
-    for (const StudentTab::Factory &make : StudentTab::registered()) {
-        if (StudentTab *tab = make(context(), m_tabs)) {
+    for (const StudentTab::GroupFactory &make : StudentTab::registered()) {
+        for (StudentTab *tab : make(context(), m_tabs)) {
             m_extraTabs.append(tab);
             m_tabs->addTab(tab, tab->title());
         }

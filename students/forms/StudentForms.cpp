@@ -1,6 +1,7 @@
 #include "StudentForms.h"
 
 #include "AddForm.h"
+#include "SiblingTab.h"
 #include "StudentForm.h"
 #include "SyllabusForm.h"
 #include "TransportForm.h"
@@ -14,4 +15,6 @@ void registerStudentForms(FormRegistry &registry)
     registry.add(QStringLiteral("frmTransport"),
                  [](AppContext &c) { return new TransportForm(c); });
     registry.add(QStringLiteral("frmSyllabus"), [](AppContext &c) { return new SyllabusForm(c); });
+    StudentTab::registerTab(
+        [](AppContext &c, QWidget *parent) -> StudentTab * { return new SiblingTab(c, parent); });
 }

@@ -2,5 +2,6 @@
 
 class FormRegistry;
 
-// Adds frmAdd, frmStudent, frmTransport and frmSyllabus.
+// Adds frmAdd, frmStudent, frmTransport and frmSyllabus, and the admission form's siblings
+// tab (after any tabs registered before).
 void registerStudentForms(FormRegistry &registry);

@@ -43,7 +43,10 @@ public:
     }
 
     using Factory = std::function<StudentTab *(AppContext &context, QWidget *parent)>;
+    // Tabs made together because they share state (the fee tabs).
+    using GroupFactory = std::function<QList<StudentTab *>(AppContext &context, QWidget *parent)>;
     static void registerTab(Factory factory);
-    static const QList<Factory> &registered();
+    static void registerTabs(GroupFactory factory);
+    static const QList<GroupFactory> &registered();
     static void clearRegistered(); // tests
 };

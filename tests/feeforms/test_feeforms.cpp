@@ -10,10 +10,13 @@
 #include "core/gui/FormRegistry.h"
 #include "core/gui/report/ShowReport.h"
 #include "fees/FeeGeneration.h"
+#include "fees/FeeCheck.h"
+#include "fees/forms/AdmissionFeeTabs.h"
 #include "fees/forms/FeeAdjForm.h"
 #include "fees/forms/FeeForms.h"
 #include "fees/forms/FeeGenForm.h"
 #include "fees/forms/FeeStructureForm.h"
+#include "students/forms/StudentForm.h"
 #include "tools/demo/DemoSchool.h"
 
 #include <QApplication>
@@ -118,7 +121,11 @@ class TestFeeForms : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { TestDb::requireEngine(); }
+    void initTestCase()
+    {
+        TestDb::requireEngine();
+        StudentTab::registerTabs(makeAdmissionFeeTabs);
+    }
 
     void registersFinishedForms()
     {
@@ -577,6 +584,98 @@ private Q_SLOTS:
         }
         FeeAdjForm::setSmsHook({});
         QCOMPARE(h.june("Rec", stid), 200);
+    }
+
+    // A new admission gets the open month's record from the Month Fees boxes.
+    void admissionGetsTheFirstMonthsFee()
+    {
+        Harness h;
+        h.generateJune();
+        StudentForm form(*h.context);
+        const qint64 stid = child<QLineEdit>(form, "txtSTID")->text().toLongLong();
+        child<QLineEdit>(form, "txtName")->setText("Zara Noor");
+        child<QLineEdit>(form, "txtFName")->setText("Noor Ahmed");
+        child<QPushButton>(form, "cmdSave")->click();
+        QCOMPARE(h.messages.lastText(), QString("Fee for the Student :Zara Noor generated"));
+        QCOMPARE(h.count("MonthFee", "STID = ?", {stid}), qint64(1));
+        QVERIFY(h.june("Total", stid) > 0);
+        QCOMPARE(h.june("Bal", stid), h.june("GTotal", stid));
+        QVERIFY(checkFees(*h.db).isEmpty());
+    }
+
+    void transportAndHostelTabs()
+    {
+        Harness h;
+        h.generateJune();
+        const qint64 stid =
+            h.db->scalar("SELECT MIN(STID) FROM Student WHERE BusID = 0 AND Hostel = 0")
+                .toLongLong();
+        SqlQuery bus(*h.db, "SELECT Transport.VID, TripFee.Fee FROM Transport INNER JOIN TripFee "
+                            "ON Transport.Rout = TripFee.ID ORDER BY Transport.VID");
+        bus.exec();
+        QVERIFY(bus.next());
+        const qint64 vid = bus.value(0).toLongLong();
+        const qint64 fare = bus.value(1).toLongLong();
+
+        StudentForm form(*h.context);
+        form.activate({{"stid", stid}});
+        QWidget &transport = *form.extraTabs().at(0);
+        QWidget &concession = *form.extraTabs().at(1);
+        QWidget &month = *form.extraTabs().at(2);
+        QVERIFY(!child<QLineEdit>(transport, "txtVehicle")->isEnabled());
+        QVERIFY(!child<QComboBox>(concession, "cmbKindTransF")->isEnabled());
+        QVERIFY(!child<QCheckBox>(month, "chkApply8")->isEnabled()); // "Hostel Fee"
+
+        child<QCheckBox>(transport, "chkTransport")->setChecked(true);
+        auto *vehicle = child<QLineEdit>(transport, "txtVehicle");
+        vehicle->setText(QString::number(vid));
+        QTest::keyClick(vehicle, Qt::Key_Return);
+        QCOMPARE(child<QLabel>(transport, "lblFare")->text(), QString::number(fare));
+        child<QPushButton>(transport, "cmdSaveStructure")->click();
+        QVERIFY2(h.messages.lastText().startsWith("Transport and hostel saved"),
+                 qPrintable(h.messages.lastText()));
+        QCOMPARE(LookupValue(*h.db, "Student", "BusID", "STID = ?", {stid}).toLongLong(), vid);
+        child<QCheckBox>(concession, "chkConcession")->setChecked(true);
+        QVERIFY(child<QComboBox>(concession, "cmbKindTransF")->isEnabled());
+
+        // "Avail Hostel" writes at once, and only with the Save or Edit right
+        h.session->CurRights[0] = {false, false, false, true};
+        child<QCheckBox>(transport, "chkHostel")->click();
+        QCOMPARE(h.messages.lastText(), Access::NoSave);
+        QVERIFY(!child<QCheckBox>(transport, "chkHostel")->isChecked());
+        QCOMPARE(LookupValue(*h.db, "Student", "Hostel", "STID = ?", {stid}).toInt(), 0);
+        h.session->CurRights[0] = {false, true, false, true};
+        child<QCheckBox>(transport, "chkHostel")->click();
+        QCOMPARE(LookupValue(*h.db, "Student", "Hostel", "STID = ?", {stid}).toInt(), 1);
+        QVERIFY(child<QCheckBox>(month, "chkApply8")->isEnabled());
+        QVERIFY(checkFees(*h.db).isEmpty());
+    }
+
+    void concessionTabNeedsAReason()
+    {
+        Harness h;
+        h.generateJune();
+        const qint64 stid =
+            h.db->scalar("SELECT MIN(STID) FROM Student WHERE Conc = 0").toLongLong();
+        const qint64 tuition = h.june("TutionFT", stid);
+        QVERIFY(tuition > 0);
+        StudentForm form(*h.context);
+        form.activate({{"stid", stid}});
+        QWidget &concession = *form.extraTabs().at(1);
+        child<QCheckBox>(concession, "chkConcession")->setChecked(true);
+        child<QComboBox>(concession, "cmbKindTutionF")->setCurrentText("Half");
+        QCOMPARE(child<QLineEdit>(concession, "txtConcTutionF")->text().toLongLong(),
+                 (tuition + 1) / 2);
+        child<QPushButton>(concession, "cmdSaveStructure")->click();
+        QCOMPARE(h.messages.lastText(), QString("Enter reason for concession please."));
+        QCOMPARE(h.count("Concession", "STID = ?", {stid}), qint64(0));
+        QCOMPARE(LookupValue(*h.db, "Student", "Conc", "STID = ?", {stid}).toInt(), 0);
+
+        child<QLineEdit>(concession, "txtReason")->setText("Orphan");
+        child<QPushButton>(concession, "cmdSaveStructure")->click();
+        QCOMPARE(h.count("Concession", "STID = ?", {stid}), qint64(1));
+        QCOMPARE(h.june("TutionF", stid), tuition - (tuition + 1) / 2);
+        QVERIFY(checkFees(*h.db).isEmpty());
     }
 
     void generationCanBeCancelled()
