@@ -182,6 +182,23 @@ QStringList classesWithout(Database &db, const QString &schSession)
     return out;
 }
 
+ReportRequest reportRequest(const QString &schSession, const QDate &printedOn)
+{
+    ReportRequest r;
+    r.layout = QStringLiteral("rptFee");
+    r.sql = QStringLiteral("SELECT ID, Classes, TutionF, RegF, PromotF, LateF, ExamF, CompF, "
+                           "SportF, EventF, SecurityF, HostelFee, OtherF, HostelAdm, "
+                           "HostelProm, BISERegFee FROM Fee WHERE SchSession = ? ORDER BY ID");
+    r.binds = {schSession};
+    r.orientation = 1;
+    r.printedOn = printedOn;
+    r.labels = {{QStringLiteral("LbSession"), QStringLiteral("Session : ") + schSession},
+                {QStringLiteral("LbDate"),
+                 QStringLiteral("Reporting Date : ") +
+                     printedOn.toString(QStringLiteral("dd-MMM-yyyy"))}};
+    return r;
+}
+
 } // namespace FeeStructures
 
 namespace Concessions {

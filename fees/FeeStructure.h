@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/report/ReportRequest.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -53,6 +55,9 @@ std::optional<FeeStructure> loadById(Database &db, qint64 id);
 QList<FeeStructure> list(Database &db, const QString &schSession);
 // Classes without a structure in the session, as "name" texts, in class order.
 QStringList classesWithout(Database &db, const QString &schSession);
+
+// rptFee: every structure of a session, landscape, printed on the given day.
+ReportRequest reportRequest(const QString &schSession, const QDate &printedOn);
 
 } // namespace FeeStructures
 

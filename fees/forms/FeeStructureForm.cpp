@@ -312,16 +312,7 @@ void FeeStructureForm::report()
         messages().error(this, Access::Title, Access::NoViewSection);
         return;
     }
-    const QString chosen = chosenSession();
-    ShowReport(context(), QStringLiteral("rptFee"),
-               QStringLiteral("SELECT ID, Classes, TutionF, RegF, PromotF, LateF, ExamF, CompF, "
-                              "SportF, EventF, SecurityF, HostelFee, OtherF, HostelAdm, "
-                              "HostelProm, BISERegFee FROM Fee WHERE SchSession = ? ORDER BY ID"),
-               {chosen}, 1, true, true, this,
-               {{QStringLiteral("LbSession"), QStringLiteral("Session : ") + chosen},
-                {QStringLiteral("LbDate"),
-                 QStringLiteral("Reporting Date : ") +
-                     session().today().toString(QStringLiteral("dd-MMM-yyyy"))}});
+    ShowReport(context(), FeeStructures::reportRequest(chosenSession(), session().today()), this);
 }
 
 bool FeeStructureForm::eventFilter(QObject *watched, QEvent *event)

@@ -10,9 +10,11 @@
 #include "core/report/ReportFormats.h"
 #include "core/report/ReportLayout.h"
 #include "fees/FeeGeneration.h"
+#include "fees/FeeStructure.h"
 #include "fees/forms/FeeAdjForm.h"
 #include "tools/demo/DemoSchool.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,11 +49,11 @@ struct School
     NoOpener opener;
     MessageRecorder messages;
 
-    School()
+    explicit School(int students = 20)
     {
         db = TestDb::createInstalled();
         DemoOptions opt;
-        opt.students = 20;
+        opt.students = students;
         opt.today = Today;
         fillDemoSchool(*db, opt);
         session = std::make_unique<Session>(*db);
@@ -145,6 +147,57 @@ private Q_SLOTS:
             const QString csv = render(*s.db, *r);
             QVERIFY2(csv.contains(name) && csv.contains("700"), qPrintable(r->layout + csv));
         }
+    }
+
+    // The structure list, the admission receipt and the sibling receipt, each with the data
+    // the office has just entered.
+    void structureAdmissionAndSiblingReceiptsRender()
+    {
+        School s(60);
+        const QString structures =
+            render(*s.db, FeeStructures::reportRequest(s.session->CurSession, Today));
+        const QString firstClass = s.db->scalar("SELECT Classes FROM Fee ORDER BY ID LIMIT 1").toString();
+        QVERIFY2(structures.contains(firstClass), qPrintable(structures));
+
+        const qint64 stid =
+            s.db->scalar("SELECT MIN(STID) FROM MonthFee WHERE Mont = 'Jun-2025'").toLongLong();
+        FeeAdjForm form(*s.context);
+        QVERIFY(form.loadStudent(stid));
+        child<QCheckBox>(form, "chkAdmission")->setChecked(true);
+        child<QLineEdit>(form, "txtRecNo")->setText("501");
+        child<QLineEdit>(form, "txtAmount")->setText("1500");
+        form.save();
+        QCOMPARE(s.messages.lastText(), QString("Records Saved."));
+        QVERIFY(form.loadStudent(stid));
+        child<QRadioButton>(form, "optAdmission")->setChecked(true);
+        const std::optional<ReportRequest> admission = form.reportRequest();
+        QVERIFY(admission);
+        QCOMPARE(admission->layout, QString("rptAdmnRec"));
+        const QString admissionCsv = render(*s.db, *admission);
+        QVERIFY2(admissionCsv.contains(s.session->CurSession) && admissionCsv.contains("1500"),
+                 qPrintable(admissionCsv));
+
+        const qint64 group =
+            s.db->scalar("SELECT s.SBGID FROM Sibling s JOIN Student t ON t.STID = s.STID "
+                         "WHERE t.ACT = 1 GROUP BY s.SBGID HAVING COUNT(*) >= 2 "
+                         "ORDER BY s.SBGID LIMIT 1")
+                .toLongLong();
+        QVERIFY2(group > 0, "the demo school has no sibling group");
+        const qint64 member = s.db->scalar("SELECT MIN(s.STID) FROM Sibling s JOIN Student t ON "
+                                           "t.STID = s.STID WHERE s.SBGID = ? AND t.ACT = 1",
+                                           {group})
+                                  .toLongLong();
+        QVERIFY(form.loadStudent(member));
+        child<QLineEdit>(form, "txtSibReceived")->setText("900");
+        child<QLineEdit>(form, "txtSibRecNo")->setText("502");
+        child<QPushButton>(form, "cmdSibSave")->click();
+        QCOMPARE(s.messages.lastText(), QString("Records Saved."));
+        const std::optional<ReportRequest> sibling = form.siblingReceiptRequest();
+        QVERIFY(sibling);
+        QCOMPARE(sibling->layout, QString("rptFeeRecSb"));
+        const QString siblingCsv = render(*s.db, *sibling);
+        QVERIFY2(siblingCsv.contains("900"), qPrintable(siblingCsv));
+        QVERIFY(ReportToHtml(ReportDocument::build(*s.db, *sibling)).contains("502"));
     }
 
     void receiptVariantsPerSchoolCode_data()
