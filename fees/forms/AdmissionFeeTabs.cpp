@@ -153,6 +153,10 @@ TransportTab::TransportTab(AppContext &context, AdmissionFeeState &state, QWidge
 
     m_haveRoutes = !AdmissionFees::routes(db()).isEmpty();
     connect(m_avail, &QCheckBox::toggled, this, [this](bool on) {
+        if (on && m_route->count() == 0) {
+            fillRoutes(0);
+            fillVehicles(m_route->currentData().toLongLong(), 0);
+        }
         m_state.transport = on;
         applyEnabling();
         m_state.notify();
@@ -200,6 +204,14 @@ void TransportTab::fillVehicles(qint64 routeId, qint64 selectVehicle)
 void TransportTab::showVehicle()
 {
     const auto v = AdmissionFees::vehicle(db(), amountOf(m_vehicle));
+    if (v && m_route->currentData().toLongLong() != v->routeId) {
+        if (!FormKit::selectKey(m_route, v->routeId)) {
+            fillRoutes(v->routeId);
+        }
+        fillVehicles(v->routeId, v->vid);
+    } else if (v) {
+        FormKit::selectKey(m_vehicles, v->vid);
+    }
     m_driver->setText(v ? v->driver : QString());
     m_type->setText(v ? v->type : QString());
     m_routeName->setText(v ? v->routeName : QString());
