@@ -1,3 +1,4 @@
+#include "DemoLookups.h"
 #include "MessageRecorder.h"
 #include "TestDb.h"
 
@@ -437,16 +438,8 @@ private Q_SLOTS:
     {
         Harness h(60);
         h.generateJune();
-        const qint64 group =
-            h.db->scalar("SELECT s.SBGID FROM Sibling s JOIN Student t ON t.STID = s.STID "
-                         "WHERE s.SBGID > 0 AND t.ACT = 1 GROUP BY s.SBGID "
-                         "HAVING COUNT(*) >= 2 ORDER BY s.SBGID LIMIT 1")
-                .toLongLong();
+        const auto [group, first] = firstActiveSiblingGroup(*h.db);
         QVERIFY2(group > 0, "the demo school has no sibling group");
-        const qint64 first = h.db->scalar("SELECT MIN(s.STID) FROM Sibling s JOIN Student t ON "
-                                          "t.STID = s.STID WHERE s.SBGID = ? AND t.ACT = 1",
-                                          {group})
-                                 .toLongLong();
         FeeAdjForm form(*h.context);
         QVERIFY(form.loadStudent(first));
         QCOMPARE(child<QLabel>(form, "lblSBGID")->text(), QString::number(group));

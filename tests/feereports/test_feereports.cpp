@@ -1,3 +1,4 @@
+#include "DemoLookups.h"
 #include "MessageRecorder.h"
 #include "TestDb.h"
 
@@ -177,16 +178,8 @@ private Q_SLOTS:
         QVERIFY2(admissionCsv.contains(s.session->CurSession) && admissionCsv.contains("1500"),
                  qPrintable(admissionCsv));
 
-        const qint64 group =
-            s.db->scalar("SELECT s.SBGID FROM Sibling s JOIN Student t ON t.STID = s.STID "
-                         "WHERE t.ACT = 1 GROUP BY s.SBGID HAVING COUNT(*) >= 2 "
-                         "ORDER BY s.SBGID LIMIT 1")
-                .toLongLong();
+        const auto [group, member] = firstActiveSiblingGroup(*s.db);
         QVERIFY2(group > 0, "the demo school has no sibling group");
-        const qint64 member = s.db->scalar("SELECT MIN(s.STID) FROM Sibling s JOIN Student t ON "
-                                           "t.STID = s.STID WHERE s.SBGID = ? AND t.ACT = 1",
-                                           {group})
-                                  .toLongLong();
         QVERIFY(form.loadStudent(member));
         child<QLineEdit>(form, "txtSibReceived")->setText("900");
         child<QLineEdit>(form, "txtSibRecNo")->setText("502");
