@@ -12,6 +12,22 @@
 namespace StudentReportRequests {
 
 namespace {
+ReportRequest request(const QString &layout, const QString &sql)
+{
+    ReportRequest r;
+    r.layout = layout;
+    r.sql = sql;
+    return r;
+}
+
+// One student's printout: sql's one bound value is the student.
+ReportRequest studentRequest(const QString &layout, const QString &sql, qint64 stid)
+{
+    ReportRequest r = request(layout, sql);
+    r.binds = {stid};
+    return r;
+}
+
 bool studentExists(Database &db, qint64 stid)
 {
     return CountRecords(db, QStringLiteral("QStudent"), QStringLiteral("StID = ?"), {stid}) > 0;
@@ -42,24 +58,34 @@ QByteArray signature(Database &db, int infoRow)
         return {};
     return ReadPicture(db, QStringLiteral("info"), QStringLiteral("SNO"), infoRow);
 }
+
+// An admission form prints the school's lines in labels of its own, so the standard header
+// is off. Nothing when there is no such student.
+std::optional<ReportRequest> admissionPrintout(Database &db, qint64 stid, const QString &layout,
+                                               const QString &sql, const QVariantMap &schoolLines)
+{
+    if (!studentExists(db, stid))
+        return std::nullopt;
+    ReportRequest r = studentRequest(layout, sql, stid);
+    r.header = false;
+    r.labels = schoolLines;
+    r.pictures = {{QStringLiteral("photo"), photograph(db, stid)}};
+    return r;
+}
 } // namespace
 
 ReportRequest classReport()
 {
-    ReportRequest r;
-    r.layout = QStringLiteral("rptClass");
-    r.sql = ClassSetup::classReportSql();
-    return r;
+    return request(QStringLiteral("rptClass"), ClassSetup::classReportSql());
 }
 
 ReportRequest sectionReport()
 {
-    ReportRequest r;
-    r.layout = QStringLiteral("rptSect");
+    ReportRequest r = request(
+        QStringLiteral("rptSect"),
+        QStringLiteral("SELECT SecID, NAME, SecGender, ClassID FROM Sect ORDER BY ClassID, SecID"));
     r.groupSql = QStringLiteral("SELECT ClassID, Name FROM Classes ORDER BY ClassID");
     r.groupKey = QStringLiteral("ClassID");
-    r.sql =
-        QStringLiteral("SELECT SecID, NAME, SecGender, ClassID FROM Sect ORDER BY ClassID, SecID");
     r.detailKey = QStringLiteral("ClassID");
     SetReportHeader(r);
     return r;
@@ -68,22 +94,17 @@ ReportRequest sectionReport()
 std::optional<ReportRequest> admissionForm(Database &db, qint64 stid, const QString &schoolName,
                                            const QString &schoolAddress)
 {
-    if (!studentExists(db, stid))
-        return std::nullopt;
-    ReportRequest r;
-    r.layout = QStringLiteral("rptPADF1");
-    r.sql =
+    std::optional<ReportRequest> r = admissionPrintout(
+        db, stid, QStringLiteral("rptPADF1"),
         QStringLiteral("SELECT StID, Name, FName, Gender, DOB, DOB AS DOB2, Address, FOccupation, "
                        "Religion, CellNo, ClassName, LastClass, LastSchool, "
                        "CASE WHEN BusID > 0 THEN 'Yes' ELSE 'No' END AS BusID, DOA "
-                       "FROM QStudent WHERE StID = ?");
-    r.binds = {stid};
-    r.header = false;
-    r.labels = {{QStringLiteral("LbSchoolName"), schoolName},
-                {QStringLiteral("LbSchoolAddress"), schoolAddress}};
-    r.pictures = {{QStringLiteral("photo"), photograph(db, stid)},
-                  {QStringLiteral("heading"),
-                   ReadPicture(db, QStringLiteral("info"), QStringLiteral("SNO"), 6)}};
+                       "FROM QStudent WHERE StID = ?"),
+        {{QStringLiteral("LbSchoolName"), schoolName},
+         {QStringLiteral("LbSchoolAddress"), schoolAddress}});
+    if (r)
+        r->pictures.insert(QStringLiteral("heading"),
+                           ReadPicture(db, QStringLiteral("info"), QStringLiteral("SNO"), 6));
     return r;
 }
 
@@ -91,20 +112,13 @@ std::optional<ReportRequest> filledAdmissionForm(Database &db, qint64 stid,
                                                  const QString &schoolName,
                                                  const QString &schoolAddress)
 {
-    if (!studentExists(db, stid))
-        return std::nullopt;
-    ReportRequest r;
-    r.layout = QStringLiteral("rptAdmFF");
-    r.sql = QStringLiteral(
-        "SELECT ADNo1, ClassName, SchSession, Name, FName, DOB, DOB AS DOB2, "
-        "Nationality, FOccupation, DOB AS DOB3, LastClass, Address, CellNo, Contact, "
-        "FName AS FName2, Name AS Name2, Religion FROM QStudent WHERE StID = ?");
-    r.binds = {stid};
-    r.header = false;
-    r.labels = {{QStringLiteral("Label23"), schoolName},
-                {QStringLiteral("Label24"), schoolAddress}};
-    r.pictures = {{QStringLiteral("photo"), photograph(db, stid)}};
-    return r;
+    return admissionPrintout(
+        db, stid, QStringLiteral("rptAdmFF"),
+        QStringLiteral("SELECT ADNo1, ClassName, SchSession, Name, FName, DOB, DOB AS DOB2, "
+                       "Nationality, FOccupation, DOB AS DOB3, LastClass, Address, CellNo, "
+                       "Contact, FName AS FName2, Name AS Name2, Religion FROM QStudent "
+                       "WHERE StID = ?"),
+        {{QStringLiteral("Label23"), schoolName}, {QStringLiteral("Label24"), schoolAddress}});
 }
 
 std::optional<ReportRequest> profile(Database &db, qint64 stid)
@@ -118,13 +132,13 @@ std::optional<ReportRequest> profile(Database &db, qint64 stid)
     q.exec({stid});
     if (!q.next())
         return std::nullopt;
-    ReportRequest r;
-    r.layout = QStringLiteral("rptProfile");
-    r.sql = QStringLiteral(
-        "SELECT StID, SNO, AdmClass, ClassName, DOA, SecName, Name, DOB, Gender, Religion, "
-        "FName, Contact, Guardian, GRDContact, FOccupation, CellNo, Address, LastSchool, "
-        "LastClass, SchSession FROM QStudent WHERE StID = ?");
-    r.binds = {stid};
+    ReportRequest r = studentRequest(
+        QStringLiteral("rptProfile"),
+        QStringLiteral(
+            "SELECT StID, SNO, AdmClass, ClassName, DOA, SecName, Name, DOB, Gender, Religion, "
+            "FName, Contact, Guardian, GRDContact, FOccupation, CellNo, Address, LastSchool, "
+            "LastClass, SchSession FROM QStudent WHERE StID = ?"),
+        stid);
     r.labels[QStringLiteral("LbTransport")] = yesNo(q.value(0).toLongLong() > 0);
     r.labels[QStringLiteral("LbHostel")] = yesNo(q.value(1).toInt() != 0);
     r.labels[QStringLiteral("LbConcession")] = yesNo(q.value(2).toInt() != 0);
@@ -165,12 +179,11 @@ std::optional<ReportRequest> feeRecord(Database &db, qint64 stid)
     q.exec({stid});
     if (!q.next())
         return std::nullopt;
-    ReportRequest r;
-    r.layout = QStringLiteral("rptStFee");
-    r.sql =
+    ReportRequest r = studentRequest(
+        QStringLiteral("rptStFee"),
         QStringLiteral("SELECT SNO, Mont, Total, Prev, Total + Prev AS GTotal, Rec, Bal, FRecpt "
-                       "FROM MonthFee WHERE STID = ? ORDER BY SNO");
-    r.binds = {stid};
+                       "FROM MonthFee WHERE STID = ? ORDER BY SNO"),
+        stid);
     r.labels = {{QStringLiteral("LbStudent"),
                  QStringLiteral("STID : %1  %2  S/O %3,  %4-%5")
                      .arg(QString::number(stid), q.value(0).toString(), q.value(1).toString(),
@@ -180,26 +193,17 @@ std::optional<ReportRequest> feeRecord(Database &db, qint64 stid)
 
 ReportRequest routeReport()
 {
-    ReportRequest r;
-    r.layout = QStringLiteral("rptRout");
-    r.sql = TransportSetup::routeReportSql();
-    return r;
+    return request(QStringLiteral("rptRout"), TransportSetup::routeReportSql());
 }
 
 ReportRequest vehicleReport()
 {
-    ReportRequest r;
-    r.layout = QStringLiteral("rptVeh");
-    r.sql = TransportSetup::vehicleReportSql();
-    return r;
+    return request(QStringLiteral("rptVeh"), TransportSetup::vehicleReportSql());
 }
 
 ReportRequest timingReport()
 {
-    ReportRequest r;
-    r.layout = QStringLiteral("rptVehTime");
-    r.sql = TransportSetup::timingReportSql();
-    return r;
+    return request(QStringLiteral("rptVehTime"), TransportSetup::timingReportSql());
 }
 
 } // namespace StudentReportRequests

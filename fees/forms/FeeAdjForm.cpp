@@ -102,6 +102,107 @@ QString columnOf(const QLineEdit *box)
 {
     return box->objectName().mid(3);
 }
+
+QLabel *namedLabel(const char *name, QWidget *parent, const QString &text = QString())
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+// A digits-only box that starts at 0.
+QLineEdit *numberBox(const char *name, QWidget *parent)
+{
+    auto *box = new QLineEdit(QStringLiteral("0"), parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setValidator(DigitsOnly(box));
+    return box;
+}
+
+QDateEdit *dateBox(const char *name, QWidget *parent)
+{
+    auto *date = new QDateEdit(parent);
+    date->setObjectName(QString::fromLatin1(name));
+    date->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+    date->setCalendarPopup(true);
+    return date;
+}
+
+struct Captioned
+{
+    const char *caption;
+    QWidget *field;
+    int row;
+    int column;
+};
+
+// Each caption at its cell with its field to the right.
+void addCaptioned(QGridLayout *grid, QWidget *parent, std::initializer_list<Captioned> fields)
+{
+    for (const Captioned &f : fields) {
+        grid->addWidget(new QLabel(QString::fromLatin1(f.caption), parent), f.row, f.column);
+        grid->addWidget(f.field, f.row, f.column + 1);
+    }
+}
+
+const QString SaveQuestion = QStringLiteral("Do you want to save this record?");
+
+// Whether the session has right in the collection section; says refusal when not.
+bool collectionAllows(const Session &session, Messages &messages, QWidget *form,
+                      Access::Right right, const QString &refusal,
+                      const QString &title = Access::Title)
+{
+    if (Access::has(session, FeeCollectionSection, right))
+        return true;
+    messages.error(form, title, refusal);
+    return false;
+}
+
+// A payment needs an amount, then a Yes.
+bool confirmReceipt(Messages &messages, QWidget *form, bool received, QWidget *amountBox)
+{
+    if (!received) {
+        messages.error(form, QStringLiteral("Save"),
+                       QStringLiteral("Enter received amount, Please"));
+        amountBox->setFocus();
+        return false;
+    }
+    return messages.question(form, QStringLiteral("Receiving"), SaveQuestion);
+}
+
+// A fee error shows under its own title, or the command's when it has none.
+QString titleOf(const FeeError &e, const QString &command)
+{
+    return e.title().isEmpty() ? command : e.title();
+}
+
+// Runs write. A fee error is shown and then handed to refused, a database error shown under
+// command. False when either stopped it.
+bool runWrite(Messages &messages, QWidget *form, const QString &command,
+              const std::function<void()> &write,
+              const std::function<void(const FeeError &)> &refused = nullptr)
+{
+    try {
+        write();
+    } catch (const FeeError &e) {
+        messages.error(form, titleOf(e, command), e.message());
+        if (refused)
+            refused(e);
+        return false;
+    } catch (const DbError &e) {
+        messages.error(form, command, e.message());
+        return false;
+    }
+    return true;
+}
+
+void warnReusedReceipt(Messages &messages, QWidget *form, bool reused, qint64 receiptNo)
+{
+    if (reused)
+        messages.warning(
+            form, QStringLiteral("Save"),
+            QStringLiteral("Receipt No. %1 has been used before in this session.").arg(receiptNo));
+}
 } // namespace
 
 FeeAdjForm::FeeAdjForm(AppContext &context, QWidget *parent) : ChildForm(context, parent)
@@ -143,25 +244,19 @@ FeeAdjForm::FeeAdjForm(AppContext &context, QWidget *parent) : ChildForm(context
     m_stidBox = new QLineEdit(info);
     m_stidBox->setObjectName(QStringLiteral("txtSTID"));
     connect(m_stidBox, &QLineEdit::returnPressed, this, &FeeAdjForm::studentIdEntered);
-    const auto label = [info](const char *name) {
-        auto *l = new QLabel(info);
-        l->setObjectName(QString::fromLatin1(name));
-        return l;
-    };
-    m_name = label("lblName");
-    m_fname = label("lblFName");
-    m_class = label("lblClass");
-    m_section = label("lblSection");
-    m_contact = label("lblContact");
-    m_status = label("lblStatus");
+    m_name = namedLabel("lblName", info);
+    m_fname = namedLabel("lblFName", info);
+    m_class = namedLabel("lblClass", info);
+    m_section = namedLabel("lblSection", info);
+    m_contact = namedLabel("lblContact", info);
+    m_status = namedLabel("lblStatus", info);
     auto *prevButton = new QPushButton(QStringLiteral("<"), info);
     prevButton->setObjectName(QStringLiteral("cmdPrevStudent"));
     auto *nextButton = new QPushButton(QStringLiteral(">"), info);
     nextButton->setObjectName(QStringLiteral("cmdNextStudent"));
     connect(prevButton, &QPushButton::clicked, this, [this] { step(false); });
     connect(nextButton, &QPushButton::clicked, this, [this] { step(true); });
-    infoGrid->addWidget(new QLabel(QStringLiteral("Student ID:"), info), 0, 0);
-    infoGrid->addWidget(m_stidBox, 0, 1);
+    addCaptioned(infoGrid, info, {{"Student ID:", m_stidBox, 0, 0}});
     infoGrid->addWidget(prevButton, 0, 2);
     infoGrid->addWidget(nextButton, 0, 3);
     int r = 1;
@@ -179,8 +274,8 @@ FeeAdjForm::FeeAdjForm(AppContext &context, QWidget *parent) : ChildForm(context
     connect(sibView, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         loadStudent(m_siblings->index(index.row(), 0).data().toLongLong());
     });
-    m_sibTotal = label("lblSibTotal");
-    m_sibCount = label("lblSibCount");
+    m_sibTotal = namedLabel("lblSibTotal", info);
+    m_sibCount = namedLabel("lblSibCount", info);
     infoGrid->addWidget(sibView, 0, 4, r, 1);
     infoGrid->addWidget(m_sibTotal, r, 4);
     infoGrid->addWidget(m_sibCount, r, 5);
@@ -213,52 +308,32 @@ FeeAdjForm::FeeAdjForm(AppContext &context, QWidget *parent) : ChildForm(context
         ++i;
     }
     const int afterHeads = 2 + i / 2;
-    heads->addWidget(new QLabel(QStringLiteral("Previous Balance:"), collection), afterHeads, 0);
-    heads->addWidget(m_prev, afterHeads, 1);
+    addCaptioned(heads, collection, {{"Previous Balance:", m_prev, afterHeads, 0}});
     m_remark = new QLineEdit(collection);
     m_remark->setObjectName(QStringLiteral("txtDiscRem"));
     m_remark->setValidator(SafeTextKey(m_remark));
-    heads->addWidget(new QLabel(QStringLiteral("Remarks:"), collection), afterHeads, 2);
-    heads->addWidget(m_remark, afterHeads, 3);
+    addCaptioned(heads, collection, {{"Remarks:", m_remark, afterHeads, 2}});
 
     auto *totals = new QGridLayout;
-    const auto total = [collection](const char *name) {
-        auto *l = new QLabel(QStringLiteral("0"), collection);
-        l->setObjectName(QString::fromLatin1(name));
-        return l;
-    };
-    m_netTotal = total("lblNetTotal");
-    m_received = total("lblTotalRec");
-    m_netBalance = total("lblNetBalance");
-    m_netBalance2 = total("lblNetBalance2");
-    m_balance = total("lblBalance");
-    m_receiptNo = new QLineEdit(QStringLiteral("0"), collection);
-    m_receiptNo->setObjectName(QStringLiteral("txtRecNo"));
-    m_receiptNo->setValidator(DigitsOnly(m_receiptNo));
-    m_amount = new QLineEdit(QStringLiteral("0"), collection);
-    m_amount->setObjectName(QStringLiteral("txtAmount"));
-    m_amount->setValidator(DigitsOnly(m_amount));
+    const QString zero = QStringLiteral("0");
+    m_netTotal = namedLabel("lblNetTotal", collection, zero);
+    m_received = namedLabel("lblTotalRec", collection, zero);
+    m_netBalance = namedLabel("lblNetBalance", collection, zero);
+    m_netBalance2 = namedLabel("lblNetBalance2", collection, zero);
+    m_balance = namedLabel("lblBalance", collection, zero);
+    m_receiptNo = numberBox("txtRecNo", collection);
+    m_amount = numberBox("txtAmount", collection);
     connect(m_amount, &QLineEdit::textChanged, this, &FeeAdjForm::recomputeTotals);
-    m_date = new QDateEdit(collection);
-    m_date->setObjectName(QStringLiteral("dtpDate"));
-    m_date->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
-    m_date->setCalendarPopup(true);
-    totals->addWidget(new QLabel(QStringLiteral("Net Total:"), collection), 0, 0);
-    totals->addWidget(m_netTotal, 0, 1);
-    totals->addWidget(new QLabel(QStringLiteral("Total Received:"), collection), 1, 0);
-    totals->addWidget(m_received, 1, 1);
-    totals->addWidget(new QLabel(QStringLiteral("Net Balance:"), collection), 2, 0);
-    totals->addWidget(m_netBalance, 2, 1);
-    totals->addWidget(new QLabel(QStringLiteral("Net Balance:"), collection), 0, 2);
-    totals->addWidget(m_netBalance2, 0, 3);
-    totals->addWidget(new QLabel(QStringLiteral("New Receipt No:"), collection), 1, 2);
-    totals->addWidget(m_receiptNo, 1, 3);
-    totals->addWidget(new QLabel(QStringLiteral("Current Amount Rec"), collection), 2, 2);
-    totals->addWidget(m_amount, 2, 3);
-    totals->addWidget(new QLabel(QStringLiteral("Balance:"), collection), 3, 2);
-    totals->addWidget(m_balance, 3, 3);
-    totals->addWidget(new QLabel(QStringLiteral("Date:"), collection), 4, 2);
-    totals->addWidget(m_date, 4, 3);
+    m_date = dateBox("dtpDate", collection);
+    addCaptioned(totals, collection,
+                 {{"Net Total:", m_netTotal, 0, 0},
+                  {"Total Received:", m_received, 1, 0},
+                  {"Net Balance:", m_netBalance, 2, 0},
+                  {"Net Balance:", m_netBalance2, 0, 2},
+                  {"New Receipt No:", m_receiptNo, 1, 2},
+                  {"Current Amount Rec", m_amount, 2, 2},
+                  {"Balance:", m_balance, 3, 2},
+                  {"Date:", m_date, 4, 2}});
 
     m_asAdmission = new QCheckBox(QStringLiteral("As Admission Fee"), collection);
     m_asAdmission->setObjectName(QStringLiteral("chkAdmission"));
@@ -327,29 +402,17 @@ FeeAdjForm::FeeAdjForm(AppContext &context, QWidget *parent) : ChildForm(context
 
     // sibling fee collection tab
     auto *sibling = new QWidget(tabs);
-    const auto sibLabel = [sibling](const char *name) {
-        auto *l = new QLabel(QStringLiteral("0"), sibling);
-        l->setObjectName(QString::fromLatin1(name));
-        return l;
-    };
-    m_groupLabel = sibLabel("lblSBGID");
-    m_sibBalance = sibLabel("lblSibBalance");
-    m_sibNet = sibLabel("lblSibNet");
+    m_groupLabel = namedLabel("lblSBGID", sibling, zero);
+    m_sibBalance = namedLabel("lblSibBalance", sibling, zero);
+    m_sibNet = namedLabel("lblSibNet", sibling, zero);
     m_sibFee = new QStandardItemModel(this);
     auto *sibFeeView = new QTableView(sibling);
     sibFeeView->setObjectName(QStringLiteral("grdSibFee"));
     sibFeeView->setModel(m_sibFee);
-    m_sibReceived = new QLineEdit(QStringLiteral("0"), sibling);
-    m_sibReceived->setObjectName(QStringLiteral("txtSibReceived"));
-    m_sibReceived->setValidator(DigitsOnly(m_sibReceived));
+    m_sibReceived = numberBox("txtSibReceived", sibling);
     connect(m_sibReceived, &QLineEdit::textChanged, this, &FeeAdjForm::spreadSiblingPayment);
-    m_sibReceiptNo = new QLineEdit(QStringLiteral("0"), sibling);
-    m_sibReceiptNo->setObjectName(QStringLiteral("txtSibRecNo"));
-    m_sibReceiptNo->setValidator(DigitsOnly(m_sibReceiptNo));
-    m_sibDate = new QDateEdit(sibling);
-    m_sibDate->setObjectName(QStringLiteral("dtpSibDate"));
-    m_sibDate->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
-    m_sibDate->setCalendarPopup(true);
+    m_sibReceiptNo = numberBox("txtSibRecNo", sibling);
+    m_sibDate = dateBox("dtpSibDate", sibling);
     m_sibSave = new QPushButton(QStringLiteral("Save "), sibling);
     m_sibSave->setObjectName(QStringLiteral("cmdSibSave"));
     m_sibSave->setAutoDefault(true);
@@ -357,27 +420,20 @@ FeeAdjForm::FeeAdjForm(AppContext &context, QWidget *parent) : ChildForm(context
     EnterToTab(m_sibReceived);
     EnterToTab(m_sibReceiptNo);
     auto *sibGrid = new QGridLayout;
-    sibGrid->addWidget(new QLabel(QStringLiteral("Sibling Group ID:"), sibling), 0, 0);
-    sibGrid->addWidget(m_groupLabel, 0, 1);
-    sibGrid->addWidget(new QLabel(QStringLiteral("TOTAL BALANCE:"), sibling), 1, 0);
-    sibGrid->addWidget(m_sibBalance, 1, 1);
-    sibGrid->addWidget(new QLabel(QStringLiteral("RECEIVED AMOUNT:"), sibling), 2, 0);
-    sibGrid->addWidget(m_sibReceived, 2, 1);
-    sibGrid->addWidget(new QLabel(QStringLiteral("NET BALANCE:"), sibling), 3, 0);
-    sibGrid->addWidget(m_sibNet, 3, 1);
-    sibGrid->addWidget(new QLabel(QStringLiteral("Receipt #"), sibling), 1, 2);
-    sibGrid->addWidget(m_sibReceiptNo, 1, 3);
-    sibGrid->addWidget(new QLabel(QStringLiteral("Date:"), sibling), 2, 2);
-    sibGrid->addWidget(m_sibDate, 2, 3);
+    addCaptioned(sibGrid, sibling,
+                 {{"Sibling Group ID:", m_groupLabel, 0, 0},
+                  {"TOTAL BALANCE:", m_sibBalance, 1, 0},
+                  {"RECEIVED AMOUNT:", m_sibReceived, 2, 0},
+                  {"NET BALANCE:", m_sibNet, 3, 0},
+                  {"Receipt #", m_sibReceiptNo, 1, 2},
+                  {"Date:", m_sibDate, 2, 2}});
     sibGrid->addWidget(m_sibSave, 3, 3);
     auto *sibPrint = new QPushButton(QStringLiteral("Print Receipt"), sibling);
     sibPrint->setObjectName(QStringLiteral("cmdSibPrint"));
     connect(sibPrint, &QPushButton::clicked, this, [this] {
-        if (!Access::has(session(), FeeCollectionSection, Access::Right::View)) {
-            messages().error(this, Access::Title, Access::NoViewSection);
-            return;
-        }
-        printDetail(siblingReceiptRequest());
+        if (collectionAllows(session(), messages(), this, Access::Right::View,
+                             Access::NoViewSection))
+            printDetail(siblingReceiptRequest());
     });
     sibGrid->addWidget(sibPrint, 4, 3);
     auto *siblingLayout = new QVBoxLayout(sibling);
@@ -601,8 +657,7 @@ bool FeeAdjForm::loadStudent(qint64 stid)
         fillGrids();
         fillSiblings();
     } catch (const FeeError &e) {
-        messages().error(this, e.title().isEmpty() ? QStringLiteral("Fee") : e.title(),
-                         e.message());
+        messages().error(this, titleOf(e, QStringLiteral("Fee")), e.message());
     } catch (const DbError &e) {
         messages().error(this, QStringLiteral("Fee"), e.message());
     }
@@ -636,21 +691,22 @@ void FeeAdjForm::fillGrids()
 {
     if (m_stid == 0)
         return;
+    // the first serial of the student's last `count` rows of table
+    const auto lastRows = [this](const QString &table, qint64 count) {
+        return PeekNextSerial(db(), table, QStringLiteral("SNO"), QStringLiteral("STID = ?"),
+                              {m_stid}) -
+               count;
+    };
     try {
-        const qint64 nextMonth =
-            PeekNextSerial(db(), QStringLiteral("MonthFee"), QStringLiteral("SNO"),
-                           QStringLiteral("STID = ?"), {m_stid});
+        const qint64 lastMonths = lastRows(QStringLiteral("MonthFee"), 12);
         FillGrid(db(),
                  QStringLiteral("SELECT SNO, FRecpt AS RNO, Mont, Total, Prev, Rec, Bal FROM "
                                 "MonthFee WHERE STID = ? AND SNO >= ? ORDER BY SNO"),
-                 {m_stid, m_showAll->isChecked() ? 0 : nextMonth - 12}, m_monthsGrid);
-        const qint64 nextReceipt =
-            PeekNextSerial(db(), QStringLiteral("RecDetail"), QStringLiteral("SNO"),
-                           QStringLiteral("STID = ?"), {m_stid});
+                 {m_stid, m_showAll->isChecked() ? 0 : lastMonths}, m_monthsGrid);
         FillGrid(db(),
                  QStringLiteral("SELECT SNO, RecNo AS RNO, Dat, Mont, Gtotal, Rec, Bal FROM "
                                 "RecDetail WHERE STID = ? AND SNO >= ? ORDER BY SNO"),
-                 {m_stid, nextReceipt - 40}, m_receiptsGrid);
+                 {m_stid, lastRows(QStringLiteral("RecDetail"), 40)}, m_receiptsGrid);
     } catch (const DbError &e) {
         messages().error(this, QStringLiteral("Fee"), e.message());
     }
@@ -721,10 +777,8 @@ void FeeAdjForm::spreadSiblingPayment()
 
 void FeeAdjForm::saveSiblings()
 {
-    if (!Access::has(session(), FeeCollectionSection, Access::Right::Save)) {
-        messages().error(this, Access::Title, Access::NoSave);
+    if (!collectionAllows(session(), messages(), this, Access::Right::Save, Access::NoSave))
         return;
-    }
     SiblingPaymentRequest req;
     req.sbgid = m_group;
     req.receiptNo = m_sibReceiptNo->text().toLongLong();
@@ -735,30 +789,13 @@ void FeeAdjForm::saveSiblings()
         req.shares << SiblingShare{m_sibFee->item(r, 0)->text().toLongLong(), amount};
         sum += qMax<qint64>(amount, 0);
     }
-    if (m_group == 0 || sum <= 0) {
-        messages().error(this, QStringLiteral("Save"),
-                         QStringLiteral("Enter received amount, Please"));
-        m_sibReceived->setFocus();
-        return;
-    }
-    if (!messages().question(this, QStringLiteral("Receiving"),
-                             QStringLiteral("Do you want to save this record?")))
+    if (!confirmReceipt(messages(), this, m_group != 0 && sum > 0, m_sibReceived))
         return;
     SiblingPaymentResult result;
-    try {
-        result = Payments::paySiblings(db(), session(), req);
-    } catch (const FeeError &e) {
-        messages().error(this, e.title().isEmpty() ? QStringLiteral("Save") : e.title(),
-                         e.message());
+    if (!runWrite(messages(), this, QStringLiteral("Save"),
+                  [&] { result = Payments::paySiblings(db(), session(), req); }))
         return;
-    } catch (const DbError &e) {
-        messages().error(this, QStringLiteral("Save"), e.message());
-        return;
-    }
-    if (result.duplicateReceiptNo)
-        messages().warning(this, QStringLiteral("Save"),
-                           QStringLiteral("Receipt No. %1 has been used before in this session.")
-                               .arg(req.receiptNo));
+    warnReusedReceipt(messages(), this, result.duplicateReceiptNo, req.receiptNo);
     loadStudent(m_stid);
     messages().information(this, QStringLiteral("Save"), QStringLiteral("Records Saved."));
 }
@@ -797,19 +834,10 @@ void FeeAdjForm::step(bool forward)
 
 void FeeAdjForm::save()
 {
-    if (!Access::has(session(), FeeCollectionSection, Access::Right::Save)) {
-        messages().error(this, Access::Title, Access::NoSave);
+    if (!collectionAllows(session(), messages(), this, Access::Right::Save, Access::NoSave))
         return;
-    }
     const qint64 amount = m_amount->text().toLongLong();
-    if (amount <= 0) {
-        messages().error(this, QStringLiteral("Save"),
-                         QStringLiteral("Enter received amount, Please"));
-        m_amount->setFocus();
-        return;
-    }
-    if (!messages().question(this, QStringLiteral("Receiving"),
-                             QStringLiteral("Do you want to save this record?")))
+    if (!confirmReceipt(messages(), this, amount > 0, m_amount))
         return;
     const qint64 stid = m_stidBox->text().trimmed().toLongLong();
     PaymentRequest req;
@@ -824,22 +852,16 @@ void FeeAdjForm::save()
                               box(QStringLiteral("LtFine")), box(QStringLiteral("Disc")),
                               m_remark->text().trimmed()};
     PaymentResult result;
-    try {
-        result = Payments::pay(db(), session(), req);
-    } catch (const FeeError &e) {
-        messages().error(this, e.title().isEmpty() ? QStringLiteral("Save") : e.title(),
-                         e.message());
-        if (e.title() == QLatin1String("Student"))
-            m_stidBox->setFocus();
+    const bool paid = runWrite(
+        messages(), this, QStringLiteral("Save"),
+        [&] { result = Payments::pay(db(), session(), req); },
+        [this](const FeeError &e) {
+            if (e.title() == QLatin1String("Student"))
+                m_stidBox->setFocus();
+        });
+    if (!paid)
         return;
-    } catch (const DbError &e) {
-        messages().error(this, QStringLiteral("Save"), e.message());
-        return;
-    }
-    if (result.duplicateReceiptNo)
-        messages().warning(this, QStringLiteral("Save"),
-                           QStringLiteral("Receipt No. %1 has been used before in this session.")
-                               .arg(req.receiptNo));
+    warnReusedReceipt(messages(), this, result.duplicateReceiptNo, req.receiptNo);
     const QString balanceAfter = m_balance->text();
     loadStudent(stid);
     m_save->setEnabled(false);
@@ -852,10 +874,8 @@ void FeeAdjForm::save()
 
 void FeeAdjForm::update()
 {
-    if (!Access::has(session(), FeeCollectionSection, Access::Right::Edit)) {
-        messages().error(this, Access::Title, Access::NoSave);
+    if (!collectionAllows(session(), messages(), this, Access::Right::Edit, Access::NoSave))
         return;
-    }
     const qint64 stid = m_stid;
     try {
         if (stid == 0 || CountRecords(db(), QStringLiteral("Student"),
@@ -877,8 +897,7 @@ void FeeAdjForm::update()
         m_remark->setFocus();
         return;
     }
-    if (!messages().question(this, QStringLiteral("Editing"),
-                             QStringLiteral("Do you want to save this record?")))
+    if (!messages().question(this, QStringLiteral("Editing"), SaveQuestion))
         return;
     FeeCorrection c;
     c.stid = stid;
@@ -886,16 +905,9 @@ void FeeAdjForm::update()
     for (const QString &col : FeeHeads::correctableColumns())
         c.values.insert(col, box(col));
     c.discRemark = remark;
-    try {
-        Payments::correct(db(), session(), c);
-    } catch (const FeeError &e) {
-        messages().error(this, e.title().isEmpty() ? QStringLiteral("Update") : e.title(),
-                         e.message());
+    if (!runWrite(messages(), this, QStringLiteral("Update"),
+                  [&] { Payments::correct(db(), session(), c); }))
         return;
-    } catch (const DbError &e) {
-        messages().error(this, QStringLiteral("Update"), e.message());
-        return;
-    }
     loadStudent(stid);
     messages().information(this, QStringLiteral("Update"), QStringLiteral("Record updated."));
 }
@@ -1076,17 +1088,8 @@ std::optional<ReportRequest> FeeAdjForm::reportRequest() const
 
 void FeeAdjForm::report()
 {
-    if (!Access::has(session(), FeeCollectionSection, Access::Right::View)) {
-        messages().error(this, Access::Title, Access::NoViewSection);
-        return;
-    }
-    const std::optional<ReportRequest> r = reportRequest();
-    if (!r)
-        return;
-    if (m_printDirectly->isChecked())
-        PrintReportDirectly(context(), *r, this);
-    else
-        ShowReport(context(), *r, this);
+    if (collectionAllows(session(), messages(), this, Access::Right::View, Access::NoViewSection))
+        output(reportRequest());
 }
 
 void FeeAdjForm::setSmsHook(SmsHook hook)
@@ -1197,11 +1200,14 @@ std::optional<ReportRequest> FeeAdjForm::receiptReportRequest(int row) const
 
 void FeeAdjForm::printDetail(const std::optional<ReportRequest> &request)
 {
-    if (!Access::has(session(), FeeCollectionSection, Access::Right::View)) {
-        messages().error(this, QStringLiteral("Rights?"),
-                         QStringLiteral("You do not have the permission to view this report."));
-        return;
-    }
+    if (collectionAllows(session(), messages(), this, Access::Right::View,
+                         QStringLiteral("You do not have the permission to view this report."),
+                         QStringLiteral("Rights?")))
+        output(request);
+}
+
+void FeeAdjForm::output(const std::optional<ReportRequest> &request)
+{
     if (!request)
         return;
     if (m_printDirectly->isChecked())

@@ -67,6 +67,8 @@ private:
     qint64 box(const QString &column) const;
 
     void printDetail(const std::optional<ReportRequest> &request);
+    // Straight to the printer when "Print Directly" is ticked, else to the preview.
+    void output(const std::optional<ReportRequest> &request);
     void sendSms(qint64 stid, qint64 amount, const QString &balance);
 
     QLineEdit *m_searchBox;

@@ -5,60 +5,23 @@
 #include "students/ClassSetup.h"
 
 #include "core/Access.h"
-#include "core/Session.h"
-#include "core/db/DbError.h"
 #include "core/gui/KeyFilters.h"
 #include "core/gui/ListFill.h"
-#include "core/gui/Messages.h"
 
 #include <QComboBox>
-#include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int RightsSection = 1;
-
-QLineEdit *numberBox(const QString &objectName, QWidget *parent)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(objectName);
-    box->setValidator(DigitsOnly(box));
-    FormKit::selectAllOnFocus(box);
-    return box;
-}
-
-QLineEdit *textBox(const QString &objectName, QWidget *parent)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(objectName);
-    FormKit::selectAllOnFocus(box);
-    return box;
-}
-
-QComboBox *pickList(const QString &objectName, QWidget *parent)
-{
-    auto *box = new QComboBox(parent);
-    box->setObjectName(objectName);
-    FormKit::refuseTyping(box);
-    return box;
-}
-
-QTableView *grid(const QString &objectName, QWidget *parent)
-{
-    QTableView *view = FormKit::makeGrid(new QStandardItemModel(parent), parent);
-    view->setObjectName(objectName);
-    return view;
-}
 } // namespace
 
-AddForm::AddForm(AppContext &context, QWidget *parent) : ChildForm(context, parent)
+AddForm::AddForm(AppContext &context, QWidget *parent)
+    : ChildForm(context, parent), m_commands(this, context.session, RightsSection)
 {
     setObjectName(QStringLiteral("frmAdd"));
     setWindowTitle(QStringLiteral("Addition Section"));
@@ -71,50 +34,40 @@ AddForm::AddForm(AppContext &context, QWidget *parent) : ChildForm(context, pare
     m_tabs->insertTab(LevelTab, buildLevelTab(), QStringLiteral("Education Levels"));
 
     auto *buttons = new QVBoxLayout;
-    auto button = [&](const QString &name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        b->setAutoDefault(true);
-        buttons->addWidget(b);
-        return b;
-    };
-    m_save = button(QStringLiteral("cmdSave"), QStringLiteral("Save"));
-    m_delete = button(QStringLiteral("cmdDelete"), QStringLiteral("Delete"));
-    m_report = button(QStringLiteral("cmdReport"), QStringLiteral("Report"));
-    QPushButton *clear = button(QStringLiteral("cmdClear"), QStringLiteral("Clear"));
-    QPushButton *close = button(QStringLiteral("cmdClose"), QStringLiteral("Close"));
-    buttons->addStretch();
+    m_commands.addButtons(buttons, {[this] { save(); }, [this] { remove(); }, [this] { report(); },
+                                    [this] { clearFields(); }});
+    m_commands.setFields({{ClassSetup::FieldLevelId, m_levelId},
+                          {ClassSetup::FieldLevelName, m_levelName},
+                          {ClassSetup::FieldClassId, m_classId},
+                          {ClassSetup::FieldClassName, m_className},
+                          {ClassSetup::FieldClassLevel, m_classLevel},
+                          {ClassSetup::FieldSectionClass, m_sectionClass},
+                          {ClassSetup::FieldSectionId, m_sectionId},
+                          {ClassSetup::FieldSectionName, m_sectionName}});
 
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(m_tabs, 1);
     layout->addLayout(buttons);
 
     // Enter moves on in the order of the fields, from the names to Save
+    QPushButton *saveButton = m_commands.saveButton();
     FormKit::enterMovesTo(m_levelId, m_levelName);
-    FormKit::enterMovesTo(m_levelName, m_save);
+    FormKit::enterMovesTo(m_levelName, saveButton);
     FormKit::enterMovesTo(m_classId, m_className);
-    FormKit::enterMovesTo(m_className, m_save);
+    FormKit::enterMovesTo(m_className, saveButton);
     EnterToTab(m_classLevel);
     EnterToTab(m_sectionClass);
     FormKit::enterMovesTo(m_sectionId, m_sectionName);
-    FormKit::enterMovesTo(m_sectionName, m_save);
+    FormKit::enterMovesTo(m_sectionName, saveButton);
     EnterToTab(m_sectionGender);
 
-    connect(m_save, &QPushButton::clicked, this, &AddForm::save);
-    connect(m_delete, &QPushButton::clicked, this, &AddForm::remove);
-    connect(m_report, &QPushButton::clicked, this, &AddForm::report);
-    connect(clear, &QPushButton::clicked, this, &AddForm::clearFields);
-    connect(close, &QPushButton::clicked, this, [this] { FormKit::closeForm(this); });
     connect(m_tabs, &QTabWidget::currentChanged, this, &AddForm::refreshTab);
     connect(m_sectionClass, &QComboBox::currentIndexChanged, this, &AddForm::fillSectionGrid);
-    connect(m_levelGrid, &QTableView::clicked, this,
-            [this](const QModelIndex &i) { gridClicked(LevelTab, i); });
-    connect(m_classGrid, &QTableView::clicked, this,
-            [this](const QModelIndex &i) { gridClicked(ClassTab, i); });
-    connect(m_sectionGrid, &QTableView::clicked, this,
-            [this](const QModelIndex &i) { gridClicked(SectionTab, i); });
+    for (auto [tab, grid] :
+         {std::pair{LevelTab, m_levelGrid}, {ClassTab, m_classGrid}, {SectionTab, m_sectionGrid}})
+        FormKit::onRowClicked(grid, this, [this, tab](int row) { rowClicked(tab, row); });
 
-    applyRights();
+    m_commands.applyRights();
     refillLevelList();
     resetNumbers();
     refreshTab(m_tabs->currentIndex());
@@ -123,72 +76,52 @@ AddForm::AddForm(AppContext &context, QWidget *parent) : ChildForm(context, pare
 QWidget *AddForm::buildLevelTab()
 {
     auto *page = new QWidget;
-    m_levelId = numberBox(QStringLiteral("txtLevelID"), page);
+    m_levelId = FormKit::lineBox(QStringLiteral("txtLevelID"), page, true);
     m_levelId->setText(QStringLiteral("1"));
-    m_levelName = textBox(QStringLiteral("txtLevelName"), page);
+    m_levelName = FormKit::lineBox(QStringLiteral("txtLevelName"), page);
     m_levelName->setMaxLength(50);
-    m_levelGrid = grid(QStringLiteral("gridLevels"), page);
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Level ID:"), m_levelId);
-    form->addRow(QStringLiteral("Level Name:"), m_levelName);
-    auto *layout = new QVBoxLayout(page);
-    layout->addLayout(form);
-    layout->addWidget(m_levelGrid, 1);
-    return page;
+    m_levelGrid = FormKit::namedGrid(QStringLiteral("gridLevels"), page);
+    return FormKit::recordPane(
+        page,
+        {{QStringLiteral("Level ID:"), m_levelId}, {QStringLiteral("Level Name:"), m_levelName}},
+        m_levelGrid);
 }
 
 QWidget *AddForm::buildClassTab()
 {
     auto *page = new QWidget;
-    m_classId = numberBox(QStringLiteral("txtClassID"), page);
-    m_className = textBox(QStringLiteral("txtClassName"), page);
-    m_classLevel = pickList(QStringLiteral("cboLevel"), page);
-    m_classGrid = grid(QStringLiteral("gridClasses"), page);
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Class SNO:"), m_classId);
-    form->addRow(QStringLiteral("Class Name:"), m_className);
-    form->addRow(QStringLiteral("Education Level:"), m_classLevel);
-    auto *layout = new QVBoxLayout(page);
-    layout->addLayout(form);
-    layout->addWidget(m_classGrid, 1);
-    return page;
+    m_classId = FormKit::lineBox(QStringLiteral("txtClassID"), page, true);
+    m_className = FormKit::lineBox(QStringLiteral("txtClassName"), page);
+    m_classLevel = FormKit::pickList(QStringLiteral("cboLevel"), page);
+    m_classGrid = FormKit::namedGrid(QStringLiteral("gridClasses"), page);
+    return FormKit::recordPane(page,
+                               {{QStringLiteral("Class SNO:"), m_classId},
+                                {QStringLiteral("Class Name:"), m_className},
+                                {QStringLiteral("Education Level:"), m_classLevel}},
+                               m_classGrid);
 }
 
 QWidget *AddForm::buildSectionTab()
 {
     auto *page = new QWidget;
-    m_sectionClass = pickList(QStringLiteral("cboClass"), page);
-    m_sectionId = numberBox(QStringLiteral("txtSecID"), page);
-    m_sectionName = textBox(QStringLiteral("txtSecName"), page);
-    m_sectionGender = pickList(QStringLiteral("cboGender"), page);
+    m_sectionClass = FormKit::pickList(QStringLiteral("cboClass"), page);
+    m_sectionId = FormKit::lineBox(QStringLiteral("txtSecID"), page, true);
+    m_sectionName = FormKit::lineBox(QStringLiteral("txtSecName"), page);
+    m_sectionGender = FormKit::pickList(QStringLiteral("cboGender"), page);
     m_sectionGender->addItems(ClassSetup::Genders);
-    m_sectionGrid = grid(QStringLiteral("gridSections"), page);
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Class Name:"), m_sectionClass);
-    form->addRow(QStringLiteral("Section ID:"), m_sectionId);
-    form->addRow(QStringLiteral("Section Name:"), m_sectionName);
-    form->addRow(QStringLiteral("Section Gender:"), m_sectionGender);
-    auto *layout = new QVBoxLayout(page);
-    layout->addLayout(form);
-    layout->addWidget(m_sectionGrid, 1);
-    return page;
+    m_sectionGrid = FormKit::namedGrid(QStringLiteral("gridSections"), page);
+    return FormKit::recordPane(page,
+                               {{QStringLiteral("Class Name:"), m_sectionClass},
+                                {QStringLiteral("Section ID:"), m_sectionId},
+                                {QStringLiteral("Section Name:"), m_sectionName},
+                                {QStringLiteral("Section Gender:"), m_sectionGender}},
+                               m_sectionGrid);
 }
 
 void AddForm::activate(const QVariantMap &args)
 {
-    applyRights();
-    const int tab = args.value(QStringLiteral("tab"), -1).toInt();
-    if (tab >= 0 && tab < m_tabs->count() && tab != m_tabs->currentIndex())
-        m_tabs->setCurrentIndex(tab);
-    else
-        refreshTab(m_tabs->currentIndex());
-}
-
-void AddForm::applyRights()
-{
-    m_save->setEnabled(Access::has(session(), RightsSection, Access::Right::Save));
-    m_delete->setEnabled(Access::has(session(), RightsSection, Access::Right::Delete));
-    m_report->setEnabled(Access::has(session(), RightsSection, Access::Right::View));
+    m_commands.applyRights();
+    FormKit::showTab(m_tabs, args, [this](int tab) { refreshTab(tab); });
 }
 
 void AddForm::refreshTab(int tab)
@@ -259,85 +192,48 @@ void AddForm::resetNumbers()
     }
 }
 
-void AddForm::gridClicked(int tab, const QModelIndex &index)
+void AddForm::rowClicked(int tab, int row)
 {
-    if (!index.isValid() || !Access::has(session(), RightsSection, Access::Right::Edit))
+    if (!m_commands.has(Access::Right::Edit))
         return;
-    const int row = index.row();
     switch (tab) {
-    case LevelTab: {
-        const auto *m = static_cast<QStandardItemModel *>(m_levelGrid->model());
-        m_levelId->setText(FormKit::cell(m, row, 1).toString());
-        m_levelName->setText(FormKit::cell(m, row, 2).toString());
+    case LevelTab:
+        FormKit::fillFromRow(m_levelGrid, row, {{m_levelId, 1}, {m_levelName, 2}});
         break;
-    }
-    case ClassTab: {
-        const auto *m = static_cast<QStandardItemModel *>(m_classGrid->model());
-        m_classId->setText(FormKit::cell(m, row, 1).toString());
-        m_className->setText(FormKit::cell(m, row, 2).toString());
-        FormKit::selectKey(m_classLevel, FormKit::cell(m, row, 3));
+    case ClassTab:
+        FormKit::fillFromRow(m_classGrid, row, {{m_classId, 1}, {m_className, 2}});
+        FormKit::selectKey(m_classLevel, FormKit::cell(m_classGrid, row, 3));
         break;
-    }
     case SectionTab: {
-        const auto *m = static_cast<QStandardItemModel *>(m_sectionGrid->model());
-        {
-            QSignalBlocker block(m_sectionClass);
-            FormKit::selectKey(m_sectionClass, FormKit::cell(m, row, 3));
-        }
-        m_sectionId->setText(FormKit::cell(m, row, 1).toString());
-        m_sectionName->setText(FormKit::cell(m, row, 2).toString());
-        m_sectionGender->setCurrentText(FormKit::cell(m, row, 5).toString());
+        // picking the row's class must not refill the grid being read
+        QSignalBlocker block(m_sectionClass);
+        FormKit::selectKey(m_sectionClass, FormKit::cell(m_sectionGrid, row, 3));
+        block.unblock();
+        FormKit::fillFromRow(m_sectionGrid, row, {{m_sectionId, 1}, {m_sectionName, 2}});
+        m_sectionGender->setCurrentText(FormKit::cell(m_sectionGrid, row, 5).toString());
         break;
     }
     }
-}
-
-void AddForm::refuse(const Refusal &refusal)
-{
-    FormKit::show(messages(), this, refusal);
-    const QHash<QString, QWidget *> fields = {{ClassSetup::FieldLevelId, m_levelId},
-                                              {ClassSetup::FieldLevelName, m_levelName},
-                                              {ClassSetup::FieldClassId, m_classId},
-                                              {ClassSetup::FieldClassName, m_className},
-                                              {ClassSetup::FieldClassLevel, m_classLevel},
-                                              {ClassSetup::FieldSectionClass, m_sectionClass},
-                                              {ClassSetup::FieldSectionId, m_sectionId},
-                                              {ClassSetup::FieldSectionName, m_sectionName}};
-    if (QWidget *w = fields.value(refusal.field))
-        w->setFocus();
 }
 
 void AddForm::save()
 {
-    if (!Access::has(session(), RightsSection, Access::Right::Save)) {
-        messages().error(this, Access::Title, Access::NoSave);
-        return;
-    }
     const int tab = m_tabs->currentIndex();
-    try {
-        Refused refusal;
+    const bool saved = m_commands.save([&]() -> Refused {
         switch (tab) {
         case LevelTab:
-            refusal = ClassSetup::saveLevel(db(), m_levelId->text(), m_levelName->text());
-            break;
+            return ClassSetup::saveLevel(db(), m_levelId->text(), m_levelName->text());
         case ClassTab:
-            refusal = ClassSetup::saveClass(db(), m_classId->text(), m_className->text(),
-                                            listKey(m_classLevel));
-            break;
+            return ClassSetup::saveClass(db(), m_classId->text(), m_className->text(),
+                                         listKey(m_classLevel));
         case SectionTab:
-            refusal =
-                ClassSetup::saveSection(db(), listKey(m_sectionClass), m_sectionId->text(),
-                                        m_sectionName->text(), m_sectionGender->currentText());
-            break;
+            return ClassSetup::saveSection(db(), listKey(m_sectionClass), m_sectionId->text(),
+                                           m_sectionName->text(), m_sectionGender->currentText());
         }
-        if (refusal) {
-            refuse(*refusal);
-            return;
-        }
-    } catch (const DbError &e) {
-        messages().error(this, QStringLiteral("Save"), e.message());
+        return std::nullopt;
+    });
+    if (!saved)
         return;
-    }
     resetNumbers();
     if (tab == LevelTab)
         refillLevelList();
@@ -346,35 +242,20 @@ void AddForm::save()
 
 void AddForm::remove()
 {
-    if (!Access::has(session(), RightsSection, Access::Right::Delete)) {
-        messages().error(this, Access::Title, Access::NoDelete);
-        return;
-    }
-    if (!messages().question(this, QStringLiteral("Delete"),
-                             QStringLiteral("Are you sure to delete the record?")))
-        return;
     const int tab = m_tabs->currentIndex();
-    try {
-        Refused refusal;
+    const bool deleted = m_commands.remove(QStringLiteral("Delete"), [&]() -> Refused {
         switch (tab) {
         case LevelTab:
-            refusal = ClassSetup::deleteLevel(db(), m_levelId->text());
-            break;
+            return ClassSetup::deleteLevel(db(), m_levelId->text());
         case ClassTab:
-            refusal = ClassSetup::deleteClass(db(), m_classId->text());
-            break;
+            return ClassSetup::deleteClass(db(), m_classId->text());
         case SectionTab:
-            refusal = ClassSetup::deleteSection(db(), m_sectionId->text());
-            break;
+            return ClassSetup::deleteSection(db(), m_sectionId->text());
         }
-        if (refusal) {
-            refuse(*refusal);
-            return;
-        }
-    } catch (const DbError &e) {
-        messages().error(this, QStringLiteral("Delete"), e.message());
+        return std::nullopt;
+    });
+    if (!deleted)
         return;
-    }
     if (tab == LevelTab)
         refillLevelList();
     refreshTab(tab);

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "RecordCommands.h"
+
 #include "core/gui/ChildForm.h"
 
 class QComboBox;
 class QLineEdit;
-class QPushButton;
-class QStandardItemModel;
 class QTabWidget;
 class QTableView;
-struct Refusal;
 
 // frmAdd: education levels, classes and sections. The buttons act on the tab showing.
 class AddForm : public ChildForm
@@ -26,18 +25,16 @@ private:
     QWidget *buildLevelTab();
     QWidget *buildClassTab();
     QWidget *buildSectionTab();
-    void applyRights();
     void refreshTab(int tab);
     void refillClassList();
     void refillLevelList();
     void fillSectionGrid();
     void resetNumbers();
-    void gridClicked(int tab, const QModelIndex &index);
+    void rowClicked(int tab, int row);
     void save();
     void remove();
     void report();
     void clearFields();
-    void refuse(const Refusal &refusal);
 
     QTabWidget *m_tabs = nullptr;
     QLineEdit *m_levelId = nullptr;
@@ -52,7 +49,5 @@ private:
     QLineEdit *m_sectionName = nullptr;
     QComboBox *m_sectionGender = nullptr;
     QTableView *m_sectionGrid = nullptr;
-    QPushButton *m_save = nullptr;
-    QPushButton *m_delete = nullptr;
-    QPushButton *m_report = nullptr;
+    RecordCommands m_commands;
 };

@@ -6,14 +6,17 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFormLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace FormKit {
 
@@ -109,6 +112,24 @@ void selectAllOnFocus(QLineEdit *edit)
     edit->installEventFilter(new SelectAllFilter(edit));
 }
 
+QLineEdit *lineBox(const QString &objectName, QWidget *parent, bool digits)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(objectName);
+    if (digits)
+        box->setValidator(DigitsOnly(box));
+    selectAllOnFocus(box);
+    return box;
+}
+
+QComboBox *pickList(const QString &objectName, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(objectName);
+    refuseTyping(box);
+    return box;
+}
+
 bool selectKey(QComboBox *box, const QVariant &key)
 {
     for (int i = 0; i < box->count(); ++i) {
@@ -153,9 +174,60 @@ void fillGrid(Database &db, const QString &sql, const QVariantList &binds, QTabl
         grid->setColumnHidden(c, c == 0 || hiddenColumns.contains(c));
 }
 
+QTableView *namedGrid(const QString &objectName, QWidget *parent)
+{
+    QTableView *grid = makeGrid(new QStandardItemModel(parent), parent);
+    grid->setObjectName(objectName);
+    return grid;
+}
+
 QVariant cell(const QStandardItemModel *model, int row, int column)
 {
     return model->data(model->index(row, column));
+}
+
+QVariant cell(const QTableView *grid, int row, int column)
+{
+    return cell(static_cast<const QStandardItemModel *>(grid->model()), row, column);
+}
+
+void fillFromRow(const QTableView *grid, int row, const QList<std::pair<QLineEdit *, int>> &boxes)
+{
+    for (const auto &[box, column] : boxes)
+        box->setText(cell(grid, row, column).toString());
+}
+
+void onRowClicked(QTableView *grid, QObject *context, std::function<void(int row)> fill)
+{
+    QObject::connect(grid, &QTableView::clicked, context,
+                     [fill = std::move(fill)](const QModelIndex &index) {
+                         if (index.isValid())
+                             fill(index.row());
+                     });
+}
+
+QWidget *recordPane(QWidget *page, const QList<PaneRow> &rows, QTableView *grid)
+{
+    auto *form = new QFormLayout;
+    for (const PaneRow &row : rows) {
+        if (row.field)
+            form->addRow(row.caption, row.field);
+        else
+            form->addRow(row.caption, row.fields);
+    }
+    auto *layout = new QVBoxLayout(page);
+    layout->addLayout(form);
+    layout->addWidget(grid, 1);
+    return page;
+}
+
+void showTab(QTabWidget *tabs, const QVariantMap &args, const std::function<void(int)> &refresh)
+{
+    const int tab = args.value(QStringLiteral("tab"), -1).toInt();
+    if (tab >= 0 && tab < tabs->count() && tab != tabs->currentIndex())
+        tabs->setCurrentIndex(tab);
+    else
+        refresh(tabs->currentIndex());
 }
 
 void show(Messages &messages, QWidget *parent, const Refusal &refusal)

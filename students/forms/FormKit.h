@@ -5,14 +5,19 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <functional>
+#include <utility>
 
 class Database;
 class Messages;
 class QComboBox;
+class QLayout;
 class QLineEdit;
+class QObject;
 class QStandardItemModel;
+class QTabWidget;
 class QTableView;
 class QWidget;
 
@@ -28,6 +33,11 @@ void onEnter(QWidget *field, std::function<void()> action);
 // Entering the box selects its whole text.
 void selectAllOnFocus(QLineEdit *edit);
 
+// A box named objectName that selects its text on entry; digits only when digits is set.
+QLineEdit *lineBox(const QString &objectName, QWidget *parent, bool digits = false);
+// A pick list named objectName that ignores typed characters.
+QComboBox *pickList(const QString &objectName, QWidget *parent);
+
 // Selects the item whose key is key; false when there is none.
 bool selectKey(QComboBox *box, const QVariant &key);
 // Selects the item with this text (letter case ignored), adding it when missing so a
@@ -40,8 +50,30 @@ QTableView *makeGrid(QStandardItemModel *model, QWidget *parent);
 // hiddenColumns.
 void fillGrid(Database &db, const QString &sql, const QVariantList &binds, QTableView *grid,
               const QList<int> &hiddenColumns = {});
-// The text of column column of row row of the model.
+// makeGrid over a model of its own, named objectName.
+QTableView *namedGrid(const QString &objectName, QWidget *parent);
+// The text of column column of row row of the model, or of a grid made by makeGrid.
 QVariant cell(const QStandardItemModel *model, int row, int column);
+QVariant cell(const QTableView *grid, int row, int column);
+// Sets each box to its column of row of the grid.
+void fillFromRow(const QTableView *grid, int row, const QList<std::pair<QLineEdit *, int>> &boxes);
+// Calls fill with the row of each valid click on grid while context lives.
+void onRowClicked(QTableView *grid, QObject *context, std::function<void(int row)> fill);
+
+// A caption and its field, or a layout of fields, on a record pane.
+struct PaneRow
+{
+    PaneRow(const QString &caption, QWidget *field) : caption(caption), field(field) {}
+    PaneRow(const QString &caption, QLayout *fields) : caption(caption), fields(fields) {}
+    QString caption;
+    QWidget *field = nullptr;
+    QLayout *fields = nullptr;
+};
+// Lays page out as rows over grid, the grid taking the spare height; returns page.
+QWidget *recordPane(QWidget *page, const QList<PaneRow> &rows, QTableView *grid);
+// Shows the tab args name by "tab" when it is another one (its currentChanged then
+// refreshes it); otherwise refresh runs for the current tab.
+void showTab(QTabWidget *tabs, const QVariantMap &args, const std::function<void(int)> &refresh);
 
 // Shows the refusal through messages.
 void show(Messages &messages, QWidget *parent, const Refusal &refusal);

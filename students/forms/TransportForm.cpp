@@ -5,17 +5,12 @@
 #include "students/TransportSetup.h"
 
 #include "core/Access.h"
-#include "core/Session.h"
-#include "core/db/DbError.h"
 #include "core/gui/KeyFilters.h"
-#include "core/gui/Messages.h"
 
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -25,11 +20,7 @@ constexpr int RightsSection = TransportSetup::RightsSection;
 
 QLineEdit *box(const QString &objectName, QWidget *parent, bool digits = false)
 {
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(objectName);
-    if (digits)
-        edit->setValidator(DigitsOnly(edit));
-    FormKit::selectAllOnFocus(edit);
+    QLineEdit *edit = FormKit::lineBox(objectName, parent, digits);
     EnterToTab(edit);
     return edit;
 }
@@ -42,21 +33,10 @@ QLineEdit *shownOnly(const QString &objectName, QWidget *parent)
     edit->setFocusPolicy(Qt::NoFocus);
     return edit;
 }
-
-QTableView *grid(const QString &objectName, QWidget *parent)
-{
-    QTableView *view = FormKit::makeGrid(new QStandardItemModel(parent), parent);
-    view->setObjectName(objectName);
-    return view;
-}
-
-QStandardItemModel *modelOf(QTableView *view)
-{
-    return static_cast<QStandardItemModel *>(view->model());
-}
 } // namespace
 
-TransportForm::TransportForm(AppContext &context, QWidget *parent) : ChildForm(context, parent)
+TransportForm::TransportForm(AppContext &context, QWidget *parent)
+    : ChildForm(context, parent), m_commands(this, context.session, RightsSection)
 {
     setObjectName(QStringLiteral("frmTransport"));
     setWindowTitle(QStringLiteral("Transport Section"));
@@ -68,37 +48,32 @@ TransportForm::TransportForm(AppContext &context, QWidget *parent) : ChildForm(c
     m_tabs->addTab(buildTimingTab(), QStringLiteral("Transport Timing"));
 
     auto *buttons = new QHBoxLayout;
-    auto button = [&](const QString &name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        b->setAutoDefault(true);
-        buttons->addWidget(b);
-        return b;
-    };
-    m_save = button(QStringLiteral("cmdSave"), QStringLiteral("Save"));
-    m_delete = button(QStringLiteral("cmdDelete"), QStringLiteral("Delete"));
-    m_report = button(QStringLiteral("cmdReport"), QStringLiteral("Report"));
-    QPushButton *clear = button(QStringLiteral("cmdClear"), QStringLiteral("Clear"));
-    QPushButton *close = button(QStringLiteral("cmdClose"), QStringLiteral("Close"));
-    buttons->addStretch();
+    m_commands.addButtons(buttons, {[this] { save(); }, [this] { remove(); }, [this] { report(); },
+                                    [this] { clearFields(); }});
+    m_commands.setFields({{TransportSetup::FieldRouteId, m_routeId},
+                          {TransportSetup::FieldRouteName, m_routeName},
+                          {TransportSetup::FieldRouteFee, m_routeFee},
+                          {TransportSetup::FieldVehicleId, m_vehicleId},
+                          {TransportSetup::FieldRegistration, m_registration},
+                          {TransportSetup::FieldType, m_type},
+                          {TransportSetup::FieldDriver, m_driver},
+                          {TransportSetup::FieldStop, m_stop},
+                          {TransportSetup::FieldDeparture, m_departure},
+                          {TransportSetup::FieldArrival, m_arrival}});
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs, 1);
     layout->addLayout(buttons);
 
-    FormKit::enterMovesTo(m_route, m_save);
-    FormKit::enterMovesTo(m_routeFee, m_save);
-    FormKit::enterMovesTo(m_arrival, m_save);
+    QPushButton *saveButton = m_commands.saveButton();
+    FormKit::enterMovesTo(m_route, saveButton);
+    FormKit::enterMovesTo(m_routeFee, saveButton);
+    FormKit::enterMovesTo(m_arrival, saveButton);
     FormKit::onEnter(m_timingVehicle, [this] {
         showTimingVehicle();
         m_stop->setFocus();
     });
 
-    connect(m_save, &QPushButton::clicked, this, &TransportForm::save);
-    connect(m_delete, &QPushButton::clicked, this, &TransportForm::remove);
-    connect(m_report, &QPushButton::clicked, this, &TransportForm::report);
-    connect(clear, &QPushButton::clicked, this, &TransportForm::clearFields);
-    connect(close, &QPushButton::clicked, this, [this] { FormKit::closeForm(this); });
     connect(m_tabs, &QTabWidget::currentChanged, this, &TransportForm::refreshTab);
     connect(m_route, &QLineEdit::textChanged, this, [this](const QString &text) {
         try {
@@ -107,12 +82,9 @@ TransportForm::TransportForm(AppContext &context, QWidget *parent) : ChildForm(c
             m_routeLabel->clear();
         }
     });
-    connect(m_routeGrid, &QTableView::clicked, this,
-            [this](const QModelIndex &i) { gridClicked(RouteTab, i); });
-    connect(m_vehicleGrid, &QTableView::clicked, this,
-            [this](const QModelIndex &i) { gridClicked(VehicleTab, i); });
-    connect(m_timingGrid, &QTableView::clicked, this,
-            [this](const QModelIndex &i) { gridClicked(TimingTab, i); });
+    for (auto [tab, grid] :
+         {std::pair{RouteTab, m_routeGrid}, {VehicleTab, m_vehicleGrid}, {TimingTab, m_timingGrid}})
+        FormKit::onRowClicked(grid, this, [this, tab](int row) { rowClicked(tab, row); });
 
     applyRights();
     clearFields();
@@ -124,15 +96,12 @@ QWidget *TransportForm::buildRouteTab()
     m_routeId = box(QStringLiteral("txtTripID"), page, true);
     m_routeName = box(QStringLiteral("txtTripName"), page);
     m_routeFee = box(QStringLiteral("txtTripFee"), page);
-    m_routeGrid = grid(QStringLiteral("gridRoutes"), page);
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Trip ID:"), m_routeId);
-    form->addRow(QStringLiteral("Name:"), m_routeName);
-    form->addRow(QStringLiteral("Fee:"), m_routeFee);
-    auto *layout = new QVBoxLayout(page);
-    layout->addLayout(form);
-    layout->addWidget(m_routeGrid, 1);
-    return page;
+    m_routeGrid = FormKit::namedGrid(QStringLiteral("gridRoutes"), page);
+    return FormKit::recordPane(page,
+                               {{QStringLiteral("Trip ID:"), m_routeId},
+                                {QStringLiteral("Name:"), m_routeName},
+                                {QStringLiteral("Fee:"), m_routeFee}},
+                               m_routeGrid);
 }
 
 QWidget *TransportForm::buildVehicleTab()
@@ -146,30 +115,24 @@ QWidget *TransportForm::buildVehicleTab()
     m_route = box(QStringLiteral("txtRout"), page, true);
     m_routeLabel = new QLabel(page);
     m_routeLabel->setObjectName(QStringLiteral("lblRoutName"));
-    m_vehicleGrid = grid(QStringLiteral("gridVehicles"), page);
+    m_vehicleGrid = FormKit::namedGrid(QStringLiteral("gridVehicles"), page);
     auto *routeRow = new QHBoxLayout;
     routeRow->addWidget(m_route);
     routeRow->addWidget(m_routeLabel, 1);
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Vehical  ID:"), m_vehicleId);
-    form->addRow(QStringLiteral("Registration:"), m_registration);
-    form->addRow(QStringLiteral("Type:"), m_type);
-    form->addRow(QStringLiteral("Driver Name:"), m_driver);
-    form->addRow(QStringLiteral("Contact No:"), m_contact);
-    form->addRow(QStringLiteral("Rout Name:"), routeRow);
-    auto *layout = new QVBoxLayout(page);
-    layout->addLayout(form);
-    layout->addWidget(m_vehicleGrid, 1);
-    return page;
+    return FormKit::recordPane(page,
+                               {{QStringLiteral("Vehical  ID:"), m_vehicleId},
+                                {QStringLiteral("Registration:"), m_registration},
+                                {QStringLiteral("Type:"), m_type},
+                                {QStringLiteral("Driver Name:"), m_driver},
+                                {QStringLiteral("Contact No:"), m_contact},
+                                {QStringLiteral("Rout Name:"), routeRow}},
+                               m_vehicleGrid);
 }
 
 QWidget *TransportForm::buildTimingTab()
 {
     auto *page = new QWidget;
-    m_timingVehicle = new QLineEdit(page);
-    m_timingVehicle->setObjectName(QStringLiteral("txtTVID"));
-    m_timingVehicle->setValidator(DigitsOnly(m_timingVehicle));
-    FormKit::selectAllOnFocus(m_timingVehicle);
+    m_timingVehicle = FormKit::lineBox(QStringLiteral("txtTVID"), page, true);
     m_timingRegistration = shownOnly(QStringLiteral("txtTRegNo"), page);
     m_timingType = shownOnly(QStringLiteral("txtTType"), page);
     m_timingDriver = shownOnly(QStringLiteral("txtTDriver"), page);
@@ -181,40 +144,31 @@ QWidget *TransportForm::buildTimingTab()
     m_departure->setMaxLength(50);
     m_arrival = box(QStringLiteral("txtArvTime"), page);
     m_arrival->setMaxLength(50);
-    m_timingGrid = grid(QStringLiteral("gridTimes"), page);
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Vehical  ID:"), m_timingVehicle);
-    form->addRow(QStringLiteral("Registration:"), m_timingRegistration);
-    form->addRow(QStringLiteral("Type:"), m_timingType);
-    form->addRow(QStringLiteral("Driver Name:"), m_timingDriver);
-    form->addRow(QStringLiteral("Contact No:"), m_timingContact);
-    form->addRow(QStringLiteral("Rout Name:"), m_timingRoute);
-    form->addRow(QStringLiteral("Stop Name:"), m_stop);
-    form->addRow(QStringLiteral("Morning Departure time from Stop:"), m_departure);
-    form->addRow(QStringLiteral("Mid day arrival time to final Stop:"), m_arrival);
-    auto *layout = new QVBoxLayout(page);
-    layout->addLayout(form);
-    layout->addWidget(m_timingGrid, 1);
-    return page;
+    m_timingGrid = FormKit::namedGrid(QStringLiteral("gridTimes"), page);
+    return FormKit::recordPane(page,
+                               {{QStringLiteral("Vehical  ID:"), m_timingVehicle},
+                                {QStringLiteral("Registration:"), m_timingRegistration},
+                                {QStringLiteral("Type:"), m_timingType},
+                                {QStringLiteral("Driver Name:"), m_timingDriver},
+                                {QStringLiteral("Contact No:"), m_timingContact},
+                                {QStringLiteral("Rout Name:"), m_timingRoute},
+                                {QStringLiteral("Stop Name:"), m_stop},
+                                {QStringLiteral("Morning Departure time from Stop:"), m_departure},
+                                {QStringLiteral("Mid day arrival time to final Stop:"), m_arrival}},
+                               m_timingGrid);
 }
 
 void TransportForm::activate(const QVariantMap &args)
 {
     applyRights();
-    const int tab = args.value(QStringLiteral("tab"), -1).toInt();
-    if (tab >= 0 && tab < m_tabs->count() && tab != m_tabs->currentIndex())
-        m_tabs->setCurrentIndex(tab);
-    else
-        refreshTab(m_tabs->currentIndex());
+    FormKit::showTab(m_tabs, args, [this](int tab) { refreshTab(tab); });
 }
 
 void TransportForm::applyRights()
 {
-    const bool onRecords = m_tabs->currentIndex() != TimingTab;
-    m_save->setEnabled(Access::has(session(), RightsSection, Access::Right::Save));
-    m_delete->setEnabled(Access::has(session(), RightsSection, Access::Right::Delete));
-    m_delete->setVisible(onRecords);
-    m_report->setEnabled(Access::has(session(), RightsSection, Access::Right::View));
+    m_commands.applyRights();
+    // stop times are not deleted
+    m_commands.deleteButton()->setVisible(m_tabs->currentIndex() != TimingTab);
 }
 
 void TransportForm::refreshTab(int tab)
@@ -269,93 +223,56 @@ void TransportForm::showTimingVehicle()
     m_timingContact->setText(v ? v->contact : QString());
 }
 
-void TransportForm::gridClicked(int tab, const QModelIndex &index)
+void TransportForm::rowClicked(int tab, int row)
 {
-    if (!index.isValid())
-        return;
-    const int row = index.row();
     switch (tab) {
-    case RouteTab: {
-        if (!Access::has(session(), RightsSection, Access::Right::Edit))
-            return;
-        const auto *m = modelOf(m_routeGrid);
-        m_routeId->setText(FormKit::cell(m, row, 1).toString());
-        m_routeName->setText(FormKit::cell(m, row, 2).toString());
-        m_routeFee->setText(FormKit::cell(m, row, 3).toString());
+    case RouteTab:
+        if (m_commands.has(Access::Right::Edit))
+            FormKit::fillFromRow(m_routeGrid, row,
+                                 {{m_routeId, 1}, {m_routeName, 2}, {m_routeFee, 3}});
         break;
-    }
-    case VehicleTab: {
-        const auto *m = modelOf(m_vehicleGrid);
-        QLineEdit *boxes[] = {m_vehicleId, m_registration, m_type, m_driver, m_contact, m_route};
-        for (int c = 0; c < 6; ++c)
-            boxes[c]->setText(FormKit::cell(m, row, c + 1).toString());
+    case VehicleTab:
+        FormKit::fillFromRow(m_vehicleGrid, row,
+                             {{m_vehicleId, 1},
+                              {m_registration, 2},
+                              {m_type, 3},
+                              {m_driver, 4},
+                              {m_contact, 5},
+                              {m_route, 6}});
         break;
-    }
-    case TimingTab: {
-        const auto *m = modelOf(m_timingGrid);
-        m_timingVehicle->setText(FormKit::cell(m, row, 1).toString());
-        m_timingRoute->setText(FormKit::cell(m, row, 4).toString());
-        m_stop->setText(FormKit::cell(m, row, 5).toString());
-        m_departure->setText(FormKit::cell(m, row, 6).toString());
-        m_arrival->setText(FormKit::cell(m, row, 7).toString());
+    case TimingTab:
+        FormKit::fillFromRow(m_timingGrid, row,
+                             {{m_timingVehicle, 1},
+                              {m_timingRoute, 4},
+                              {m_stop, 5},
+                              {m_departure, 6},
+                              {m_arrival, 7}});
         showTimingVehicle();
         break;
     }
-    }
-}
-
-void TransportForm::refuse(const Refusal &refusal)
-{
-    FormKit::show(messages(), this, refusal);
-    const QHash<QString, QWidget *> fields = {{TransportSetup::FieldRouteId, m_routeId},
-                                              {TransportSetup::FieldRouteName, m_routeName},
-                                              {TransportSetup::FieldRouteFee, m_routeFee},
-                                              {TransportSetup::FieldVehicleId, m_vehicleId},
-                                              {TransportSetup::FieldRegistration, m_registration},
-                                              {TransportSetup::FieldType, m_type},
-                                              {TransportSetup::FieldDriver, m_driver},
-                                              {TransportSetup::FieldStop, m_stop},
-                                              {TransportSetup::FieldDeparture, m_departure},
-                                              {TransportSetup::FieldArrival, m_arrival}};
-    if (QWidget *w = fields.value(refusal.field))
-        w->setFocus();
 }
 
 void TransportForm::save()
 {
-    if (!Access::has(session(), RightsSection, Access::Right::Save)) {
-        messages().error(this, Access::Title, Access::NoSave);
-        return;
-    }
-    Refused refusal;
     bool written = true;
-    try {
+    const bool saved = m_commands.save([&]() -> Refused {
         switch (m_tabs->currentIndex()) {
         case RouteTab:
-            refusal = TransportSetup::saveRoute(db(), m_routeId->text(), m_routeName->text(),
-                                                m_routeFee->text());
-            break;
+            return TransportSetup::saveRoute(db(), m_routeId->text(), m_routeName->text(),
+                                             m_routeFee->text());
         case VehicleTab:
-            refusal = TransportSetup::saveVehicle(
-                db(), {m_vehicleId->text(), m_registration->text(), m_type->text(),
-                       m_driver->text(), m_contact->text(), m_route->text()});
-            break;
+            return TransportSetup::saveVehicle(db(), {m_vehicleId->text(), m_registration->text(),
+                                                      m_type->text(), m_driver->text(),
+                                                      m_contact->text(), m_route->text()});
         case TimingTab:
-            refusal = TransportSetup::saveTiming(
+            return TransportSetup::saveTiming(
                 db(),
                 {m_timingVehicle->text(), m_stop->text(), m_departure->text(), m_arrival->text()},
                 &written);
-            break;
         }
-    } catch (const DbError &e) {
-        messages().error(this, QStringLiteral("Save"), e.message());
-        return;
-    }
-    if (refusal) {
-        refuse(*refusal);
-        return;
-    }
-    if (written)
+        return std::nullopt;
+    });
+    if (saved && written)
         clearFields();
 }
 
@@ -364,25 +281,12 @@ void TransportForm::remove()
     const int tab = m_tabs->currentIndex();
     if (tab == TimingTab)
         return;
-    if (!Access::has(session(), RightsSection, Access::Right::Delete)) {
-        messages().error(this, Access::Title, Access::NoDelete);
-        return;
-    }
-    if (!messages().question(this, QString(), QStringLiteral("Are you sure to delete the record?")))
-        return;
-    Refused refusal;
-    try {
-        refusal = tab == RouteTab ? TransportSetup::deleteRoute(db(), m_routeId->text())
-                                  : TransportSetup::deleteVehicle(db(), m_vehicleId->text());
-    } catch (const DbError &e) {
-        messages().error(this, QStringLiteral("Delete"), e.message());
-        return;
-    }
-    if (refusal) {
-        refuse(*refusal);
-        return;
-    }
-    refreshTab(tab);
+    const bool deleted = m_commands.remove(QString(), [&] {
+        return tab == RouteTab ? TransportSetup::deleteRoute(db(), m_routeId->text())
+                               : TransportSetup::deleteVehicle(db(), m_vehicleId->text());
+    });
+    if (deleted)
+        refreshTab(tab);
 }
 
 void TransportForm::report()

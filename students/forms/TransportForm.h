@@ -1,13 +1,13 @@
 #pragma once
 
+#include "RecordCommands.h"
+
 #include "core/gui/ChildForm.h"
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QTabWidget;
 class QTableView;
-struct Refusal;
 
 // frmTransport: routes, vehicles and their stop times. The buttons act on the tab showing.
 class TransportForm : public ChildForm
@@ -27,11 +27,10 @@ private:
     void refreshTab(int tab);
     void clearFields();
     void showTimingVehicle();
-    void gridClicked(int tab, const QModelIndex &index);
+    void rowClicked(int tab, int row);
     void save();
     void remove();
     void report();
-    void refuse(const Refusal &refusal);
 
     QTabWidget *m_tabs = nullptr;
     QLineEdit *m_routeId = nullptr;
@@ -56,7 +55,5 @@ private:
     QLineEdit *m_departure = nullptr;
     QLineEdit *m_arrival = nullptr;
     QTableView *m_timingGrid = nullptr;
-    QPushButton *m_save = nullptr;
-    QPushButton *m_delete = nullptr;
-    QPushButton *m_report = nullptr;
+    RecordCommands m_commands;
 };

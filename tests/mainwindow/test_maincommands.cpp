@@ -14,6 +14,9 @@ Q_DECLARE_METATYPE(QList<Access::Need>)
 namespace {
 
 enum class Setup { NoClass, NoSection, Both };
+enum class Surface { Toolbar, Dashboard };
+// Whether a command checks for classes and sections, and whether before its rights.
+enum class Checks { RightsOnly, SetupThenRights, RightsThenSetup };
 
 void prepare(Database &db, Setup setup)
 {
@@ -65,40 +68,32 @@ struct Expected
 };
 
 // What a command must do given the set-up state and whether its rights are met.
-void checkDecision(const Decision &d, const QString &form, bool setupChecked, bool studentOrder,
-                   Setup setup, bool allowed, const QString &refusal)
+void checkDecision(const Decision &d, const QString &form, Checks checks, Setup setup, bool allowed,
+                   const QString &refusal)
 {
-    // the student command tests its right before the set-up
-    if (studentOrder && !allowed) {
-        QCOMPARE(int(d.kind), int(Decision::Kind::Refuse));
-        QCOMPARE(d.message, refusal);
-        QCOMPARE(d.title, QStringLiteral("User Rights"));
-        return;
-    }
-    if (setupChecked && setup == Setup::NoClass) {
-        QCOMPARE(int(d.kind), int(Decision::Kind::Setup));
-        QCOMPARE(d.message,
-                 QStringLiteral("There is no class defined. Please add classes and sections."));
-        QCOMPARE(d.title, QStringLiteral("Classes"));
-        QCOMPARE(int(d.icon), int(Decision::Icon::Error));
-        QCOMPARE(d.form, QStringLiteral("frmAdd"));
-        QVERIFY(d.args.isEmpty());
-        return;
-    }
-    if (setupChecked && setup == Setup::NoSection) {
-        QCOMPARE(int(d.kind), int(Decision::Kind::Setup));
-        QCOMPARE(d.message,
-                 QStringLiteral("There is no section defined. Please add sections to classes."));
-        QCOMPARE(d.title, QStringLiteral("Sections"));
-        QCOMPARE(d.form, QStringLiteral("frmAdd"));
-        QCOMPARE(d.args.value(QStringLiteral("tab")).toInt(), 1);
-        return;
-    }
-    if (!allowed) {
+    const bool setupMissing = checks != Checks::RightsOnly && setup != Setup::Both;
+    if (!allowed && (checks == Checks::RightsThenSetup || !setupMissing)) {
         QCOMPARE(int(d.kind), int(Decision::Kind::Refuse));
         QCOMPARE(d.message, refusal);
         QCOMPARE(d.title, QStringLiteral("User Rights"));
         QCOMPARE(int(d.icon), int(Decision::Icon::Error));
+        return;
+    }
+    if (setupMissing) {
+        // frmAdd opens on the tab of what is missing first
+        const bool noClass = setup == Setup::NoClass;
+        QCOMPARE(int(d.kind), int(Decision::Kind::Setup));
+        QCOMPARE(
+            d.message,
+            noClass
+                ? QStringLiteral("There is no class defined. Please add classes and sections.")
+                : QStringLiteral("There is no section defined. Please add sections to classes."));
+        QCOMPARE(d.title, noClass ? QStringLiteral("Classes") : QStringLiteral("Sections"));
+        QCOMPARE(d.form, QStringLiteral("frmAdd"));
+        const QVariantMap secondTab{{QStringLiteral("tab"), 1}};
+        QCOMPARE(d.args, noClass ? QVariantMap() : secondTab);
+        if (noClass)
+            QCOMPARE(int(d.icon), int(Decision::Icon::Error));
         return;
     }
     QCOMPARE(int(d.kind), int(Decision::Kind::Open));
@@ -109,28 +104,21 @@ const QString Section = QStringLiteral("You do not have the rights to view this 
 const QString Form = QStringLiteral("You do not have the rights to view this form.");
 
 // Rows for every key: with all rights, and for each needed right with only that one missing.
-void addRightsRows(const QString &key, const QString &form, const QList<Need> &needs,
-                   const QString &refusal)
+void addRightsRows(Surface surface, Checks checks, const QString &key, const QString &form,
+                   const QList<Need> &needs, const QString &refusal)
 {
+    const char *surfaceName = surface == Surface::Toolbar ? "toolbar" : "dashboard";
     const std::pair<Setup, const char *> setups[] = {
         {Setup::NoClass, "no class"}, {Setup::NoSection, "no section"}, {Setup::Both, "set up"}};
     for (const auto &[setup, setupName] : setups) {
-        QTest::addRow("%s %s all rights", qPrintable(key), setupName)
-            << key << form << needs << -1 << int(setup) << refusal;
-        for (int i = 0; i < needs.size(); ++i)
-            QTest::addRow("%s %s without need %d", qPrintable(key), setupName, i)
-                << key << form << needs << i << int(setup) << refusal;
+        for (int missing = -1; missing < needs.size(); ++missing) {
+            const QByteArray rights = missing < 0 ? QByteArray("all rights")
+                                                  : "without need " + QByteArray::number(missing);
+            QTest::addRow("%s %s %s %s", surfaceName, qPrintable(key), setupName, rights.data())
+                << int(surface) << int(checks) << key << form << needs << missing << int(setup)
+                << refusal;
+        }
     }
-}
-
-void addColumns()
-{
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<QString>("form");
-    QTest::addColumn<QList<Need>>("needs");
-    QTest::addColumn<int>("missing"); // index into needs, -1 for none
-    QTest::addColumn<int>("setup");
-    QTest::addColumn<QString>("refusal");
 }
 
 } // namespace
@@ -149,28 +137,59 @@ private Q_SLOTS:
         }
     }
 
-    void toolbar_data()
+    void commands_data()
     {
-        addColumns();
+        QTest::addColumn<int>("surface");
+        QTest::addColumn<int>("checks");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QList<Need>>("needs");
+        QTest::addColumn<int>("missing"); // index into needs, -1 for none
+        QTest::addColumn<int>("setup");
+        QTest::addColumn<QString>("refusal");
+
+        // every toolbar button wants classes and sections before its rights
+        const auto toolbar = [](const char *key, const char *form, QList<Need> needs,
+                                const QString &refusal) {
+            addRightsRows(Surface::Toolbar, Checks::SetupThenRights, key, form, needs, refusal);
+        };
         const Need v1{1, Right::View};
-        addRightsRows("M1", "frmDashB", {}, Section);
-        addRightsRows("M3", "frmStudent", {v1}, Form);
-        addRightsRows("M4", "frmFeeRem", {}, Section);
-        addRightsRows("MP", "frmWD", {v1}, Section);
-        addRightsRows("M8", "frmFee", {{3, Right::View}}, Section);
-        addRightsRows("M9", "frmFeeGen", {{3, Right::View}}, Section);
-        addRightsRows("M10", "frmAdd", {v1, {1, Right::Edit}, {1, Right::Delete}}, Section);
-        addRightsRows("M11", "frmFeeAdj", {{4, Right::View}}, Section);
-        addRightsRows("S1", "frmSMSGen", {{6, Right::View}}, Section);
-        addRightsRows("M13", "frmBank", {{5, Right::View}}, Section);
-        addRightsRows("M16", "frmFAss", {{5, Right::View}}, Section);
-        addRightsRows("E7", "frmExp", {{5, Right::View}}, Section);
-        addRightsRows("M23", "frmFeeRep", {{4, Right::View}}, Section);
-        addRightsRows("M17", "frmReport", {v1}, Section);
+        toolbar("M1", "frmDashB", {}, Section);
+        toolbar("M3", "frmStudent", {v1}, Form);
+        toolbar("M4", "frmFeeRem", {}, Section);
+        toolbar("MP", "frmWD", {v1}, Section);
+        toolbar("M8", "frmFee", {{3, Right::View}}, Section);
+        toolbar("M9", "frmFeeGen", {{3, Right::View}}, Section);
+        toolbar("M10", "frmAdd", {v1, {1, Right::Edit}, {1, Right::Delete}}, Section);
+        toolbar("M11", "frmFeeAdj", {{4, Right::View}}, Section);
+        toolbar("S1", "frmSMSGen", {{6, Right::View}}, Section);
+        toolbar("M13", "frmBank", {{5, Right::View}}, Section);
+        toolbar("M16", "frmFAss", {{5, Right::View}}, Section);
+        toolbar("E7", "frmExp", {{5, Right::View}}, Section);
+        toolbar("M23", "frmFeeRep", {{4, Right::View}}, Section);
+        toolbar("M17", "frmReport", {v1}, Section);
+
+        // only the student command wants the set-up, and asks its right first
+        addRightsRows(Surface::Dashboard, Checks::RightsThenSetup, "cmdStudents", "frmStudent",
+                      {{1, Right::View}}, Form);
+        const auto dashboard = [](const char *key, const char *form, QList<Need> needs) {
+            addRightsRows(Surface::Dashboard, Checks::RightsOnly, key, form, needs, Section);
+        };
+        dashboard("cmdFeeGeneration", "frmFeeGen", {{3, Right::View}});
+        dashboard("cmdFeeCollection", "frmFeeAdj", {{4, Right::View}});
+        dashboard("cmdExpenses", "frmExp", {{5, Right::View}});
+        dashboard("cmdWithdrawal", "frmWD", {{1, Right::View}});
+        dashboard("cmdQuickSearch", "frmStdSearch", {{1, Right::View}});
+        dashboard("cmdMobileSMS", "frmSMSGen", {{6, Right::Save}});
+        dashboard("cmdSchoolStaff", "frmEmp", {});
+        dashboard("cmdStaffSalary", "frmSalaryAdj", {{13, Right::Save}});
+        dashboard("cmdReports", "frmFeeRep", {{4, Right::Save}});
     }
 
-    void toolbar()
+    void commands()
     {
+        QFETCH(int, surface);
+        QFETCH(int, checks);
         QFETCH(QString, key);
         QFETCH(QString, form);
         QFETCH(QList<Need>, needs);
@@ -181,8 +200,10 @@ private Q_SLOTS:
         grantAll(s, true);
         if (missing >= 0)
             setRight(s, needs[missing], false);
-        const Decision d = MainCommands::decideToolbar(s, key);
-        checkDecision(d, form, true, false, Setup(setup), missing < 0, refusal);
+        const Decision d = Surface(surface) == Surface::Toolbar
+                               ? MainCommands::decideToolbar(s, key)
+                               : MainCommands::decideDashboard(s, key);
+        checkDecision(d, form, Checks(checks), Setup(setup), missing < 0, refusal);
     }
 
     void toolbarCloseAndUnknownKeys()
@@ -197,38 +218,6 @@ private Q_SLOTS:
                  QStringList({"M1=Main", "M3=Student", "M4=Fee Rem", "MP=Withdraw", "M8=C.Fee",
                               "M9=Fee Gen", "M10=Master", "M11=Fee Rec", "S1=SMS", "M13=Bank",
                               "E7=Exp", "M23=Fee Report", "M17=Reports", "M19=Close"}));
-    }
-
-    void dashboard_data()
-    {
-        addColumns();
-        addRightsRows("cmdStudents", "frmStudent", {{1, Right::View}}, Form);
-        addRightsRows("cmdFeeGeneration", "frmFeeGen", {{3, Right::View}}, Section);
-        addRightsRows("cmdFeeCollection", "frmFeeAdj", {{4, Right::View}}, Section);
-        addRightsRows("cmdExpenses", "frmExp", {{5, Right::View}}, Section);
-        addRightsRows("cmdWithdrawal", "frmWD", {{1, Right::View}}, Section);
-        addRightsRows("cmdQuickSearch", "frmStdSearch", {{1, Right::View}}, Section);
-        addRightsRows("cmdMobileSMS", "frmSMSGen", {{6, Right::Save}}, Section);
-        addRightsRows("cmdSchoolStaff", "frmEmp", {}, Section);
-        addRightsRows("cmdStaffSalary", "frmSalaryAdj", {{13, Right::Save}}, Section);
-        addRightsRows("cmdReports", "frmFeeRep", {{4, Right::Save}}, Section);
-    }
-
-    void dashboard()
-    {
-        QFETCH(QString, key);
-        QFETCH(QString, form);
-        QFETCH(QList<Need>, needs);
-        QFETCH(int, missing);
-        QFETCH(int, setup);
-        QFETCH(QString, refusal);
-        Session s(*m_db[setup]);
-        grantAll(s, true);
-        if (missing >= 0)
-            setRight(s, needs[missing], false);
-        const bool student = key == QLatin1String("cmdStudents");
-        const Decision d = MainCommands::decideDashboard(s, key);
-        checkDecision(d, form, student, student, Setup(setup), missing < 0, refusal);
     }
 
     void menuItems_data()

@@ -6,10 +6,12 @@
 #include "core/db/DbError.h"
 #include "core/db/Transaction.h"
 #include "students/forms/AddForm.h"
+#include "students/forms/RecordCommands.h"
 #include "students/forms/StudentForm.h"
 #include "students/forms/StudentTab.h"
 #include "students/forms/TransportForm.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
@@ -323,6 +325,52 @@ private Q_SLOTS:
         QCOMPARE(LookupValue(*h.school.db, "TripFee", "Fee", "ID = 1").toInt(), 1500);
         QCOMPARE(text(form, "txtTripID"), QString("2"));
         QCOMPARE(child<QTableView>(form, "gridRoutes")->model()->rowCount(), 1);
+    }
+
+    // The record forms' shared commands: the right first, the delete question, a refusal
+    // focusing its field, a database error under the command's caption.
+    void recordCommandsAskInOrder()
+    {
+        FormHarness h;
+        QWidget form;
+        auto *name = new QLineEdit(&form);
+        auto *other = new QLineEdit(&form);
+        RecordCommands commands(&form, h.school.session, 1);
+        commands.setFields({{QStringLiteral("Name"), name}});
+        form.show();
+        QApplication::setActiveWindow(&form);
+        other->setFocus();
+        int ran = 0;
+        const auto fine = [&]() -> Refused {
+            ++ran;
+            return std::nullopt;
+        };
+
+        h.school.setRights(1, {false, true, false, true});
+        QVERIFY(!commands.save(fine));
+        QCOMPARE(h.messages.lastText(), Access::NoSave);
+        QVERIFY(!commands.remove(QStringLiteral("Delete"), fine));
+        QCOMPARE(h.messages.lastText(), Access::NoDelete);
+        QCOMPARE(ran, 0);
+
+        h.school.setRights(1, {true, true, true, true});
+        h.messages.answers = {false};
+        QVERIFY(!commands.remove(QStringLiteral("Delete"), fine));
+        QCOMPARE(h.messages.entries.last().kind, QString("question"));
+        QCOMPARE(h.messages.entries.last().title, QString("Delete"));
+        QCOMPARE(ran, 0);
+        QVERIFY(commands.remove(QStringLiteral("Delete"), fine));
+        QCOMPARE(ran, 1);
+
+        QVERIFY(!commands.save([]() -> Refused {
+            return Refusal{QStringLiteral("Save"), QStringLiteral("Name is empty"),
+                           QStringLiteral("Name")};
+        }));
+        QCOMPARE(h.messages.lastText(), QString("Name is empty"));
+        QCOMPARE(QApplication::focusWidget(), name);
+        QVERIFY(!commands.save([]() -> Refused { throw DbError(QStringLiteral("disk full")); }));
+        QCOMPARE(h.messages.entries.last().title, QString("Save"));
+        QCOMPARE(h.messages.lastText(), QString("disk full"));
     }
 };
 
