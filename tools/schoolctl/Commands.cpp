@@ -60,39 +60,11 @@ std::optional<QString> ttyPassword(const DbUrl &url, const QString &message)
     return QString::fromUtf8(buf).chopped(QByteArray(buf).endsWith('\n') ? 1 : 0);
 }
 
-// Parses a command's options; prints help or the error and returns false to stop.
-bool parseArgs(QCommandLineParser &p, const QString &name, const QString &summary,
-               const QStringList &args, int *exitCode)
-{
-    p.setApplicationDescription(summary);
-    p.addHelpOption();
-    if (!p.parse(QStringList{QStringLiteral("schoolctl ") + name} + args)) {
-        err() << p.errorText() << "\n";
-        *exitCode = 2;
-        return false;
-    }
-    if (p.isSet(QStringLiteral("help"))) {
-        QString text = p.helpText();
-        // the parser names the program by its path; show the command line to type instead
-        const qsizetype eol = text.indexOf(QLatin1Char('\n'));
-        text.replace(0, eol, QStringLiteral("Usage: schoolctl [--db URL] %1 [options]").arg(name));
-        text.remove(QRegularExpression(QStringLiteral("\\n\\s*--help-all[^\\n]*")));
-        out() << text;
-        *exitCode = 0;
-        return false;
-    }
-    if (!p.positionalArguments().isEmpty()) {
-        err() << "Unexpected argument: " << p.positionalArguments().first() << "\n";
-        *exitCode = 2;
-        return false;
-    }
-    return true;
-}
-
 void printReport(const UpgradeReport &r)
 {
     out() << "Level before: " << r.levelBefore << "\n";
-    out() << "Steps run: " << (r.stepsRun.isEmpty() ? QStringLiteral("none") : r.stepsRun.join(QLatin1Char(' ')))
+    out() << "Steps run: "
+          << (r.stepsRun.isEmpty() ? QStringLiteral("none") : r.stepsRun.join(QLatin1Char(' ')))
           << "\n";
     out() << "Level now: " << r.levelAfter << "\n";
     for (const QString &f : r.viewFailures)
@@ -109,7 +81,8 @@ int cmdInit(const DbUrl &url, const QStringList &args)
                               QStringLiteral("file"));
     p.addOption(pwFile);
     int rc = 0;
-    if (!parseArgs(p, QStringLiteral("init"), QStringLiteral("Creates a new school database."), args, &rc))
+    if (!parseArgs(p, QStringLiteral("init"), QStringLiteral("Creates a new school database."),
+                   args, &rc))
         return rc;
     InstallOptions opt;
     if (p.isSet(pwFile)) {
@@ -137,13 +110,15 @@ int cmdInit(const DbUrl &url, const QStringList &args)
 int cmdUpgrade(const DbUrl &url, const QStringList &args)
 {
     QCommandLineParser p;
-    QCommandLineOption all(QStringLiteral("all"),
-                           QStringLiteral("Run every step again (Update All); no existing row changes."));
+    QCommandLineOption all(
+        QStringLiteral("all"),
+        QStringLiteral("Run every step again (Update All); no existing row changes."));
     p.addOption(all);
     int rc = 0;
-    if (!parseArgs(p, QStringLiteral("upgrade"),
-                   QStringLiteral("Brings the database to the current shape and recreates the views."),
-                   args, &rc))
+    if (!parseArgs(
+            p, QStringLiteral("upgrade"),
+            QStringLiteral("Brings the database to the current shape and recreates the views."),
+            args, &rc))
         return rc;
     auto db = openSchoolDatabase(url, ttyPassword);
     const UpgradeReport r = p.isSet(all) ? Upgrader::runAll(*db) : Upgrader::run(*db);
@@ -155,7 +130,8 @@ int cmdLevel(const DbUrl &url, const QStringList &args)
 {
     QCommandLineParser p;
     int rc = 0;
-    if (!parseArgs(p, QStringLiteral("level"), QStringLiteral("Prints the database's update level."), args, &rc))
+    if (!parseArgs(p, QStringLiteral("level"),
+                   QStringLiteral("Prints the database's update level."), args, &rc))
         return rc;
     auto db = openSchoolDatabase(url, ttyPassword);
     out() << Upgrader::readLevel(*db) << "\n";
@@ -165,17 +141,20 @@ int cmdLevel(const DbUrl &url, const QStringList &args)
 int cmdDemo(const DbUrl &url, const QStringList &args)
 {
     QCommandLineParser p;
-    QCommandLineOption students(QStringLiteral("students"), QStringLiteral("Number of students (default 500)."),
+    QCommandLineOption students(QStringLiteral("students"),
+                                QStringLiteral("Number of students (default 500)."),
                                 QStringLiteral("N"), QStringLiteral("500"));
-    QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Random seed (same seed, same school)."),
+    QCommandLineOption seed(QStringLiteral("seed"),
+                            QStringLiteral("Random seed (same seed, same school)."),
                             QStringLiteral("S"), QStringLiteral("20261213"));
     p.addOption(students);
     p.addOption(seed);
     int rc = 0;
-    if (!parseArgs(p, QStringLiteral("demo"),
-                   QStringLiteral("Fills a new database with a demo school: two levels, ten classes "
-                                  "of two sections, fees, transport and N students."),
-                   args, &rc))
+    if (!parseArgs(
+            p, QStringLiteral("demo"),
+            QStringLiteral("Fills a new database with a demo school: two levels, ten classes "
+                           "of two sections, fees, transport and N students."),
+            args, &rc))
         return rc;
     bool ok = false;
     DemoOptions opt;
@@ -192,7 +171,8 @@ int cmdDemo(const DbUrl &url, const QStringList &args)
     auto db = openSchoolDatabase(url, ttyPassword);
     const DemoResult r = fillDemoSchool(*db, opt);
     out() << "Demo school: " << r.students << " students, " << r.onTransport << " on transport, "
-          << r.withConcession << " with concessions, " << r.inSiblingGroups << " in sibling groups.\n";
+          << r.withConcession << " with concessions, " << r.inSiblingGroups
+          << " in sibling groups.\n";
     return 0;
 }
 
@@ -202,8 +182,8 @@ QString reportList()
     for (const RegisteredReport &r : mainReports()) {
         text += QStringLiteral("  %1 %2\n").arg(r.layout.leftJustified(15), r.summary);
         for (const RegisteredReport::Param &param : r.params)
-            text += QStringLiteral("  %1   --param %2=...  %3\n").arg(QString(15, QLatin1Char(' ')), param.name,
-                                                                     param.description);
+            text += QStringLiteral("  %1   --param %2=...  %3\n")
+                        .arg(QString(15, QLatin1Char(' ')), param.name, param.description);
     }
     return text;
 }
@@ -211,20 +191,25 @@ QString reportList()
 int cmdReport(const DbUrl &url, const QStringList &args)
 {
     QCommandLineParser p;
-    QCommandLineOption param(QStringLiteral("param"),
-                             QStringLiteral("A value the report asks for, e.g. month=Feb-2026 (repeatable)."),
-                             QStringLiteral("key=value"));
-    QCommandLineOption csv(QStringLiteral("csv"), QStringLiteral("Write the report as CSV to standard output."));
-    QCommandLineOption html(QStringLiteral("html"), QStringLiteral("Write the report as HTML to standard output."));
+    QCommandLineOption param(
+        QStringLiteral("param"),
+        QStringLiteral("A value the report asks for, e.g. month=Feb-2026 (repeatable)."),
+        QStringLiteral("key=value"));
+    QCommandLineOption csv(QStringLiteral("csv"),
+                           QStringLiteral("Write the report as CSV to standard output."));
+    QCommandLineOption html(QStringLiteral("html"),
+                            QStringLiteral("Write the report as HTML to standard output."));
     QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Write the report as a PDF file."),
                            QStringLiteral("file"));
     p.addOptions({param, csv, html, pdf});
     QStringList rest = args;
-    const QString name = !rest.isEmpty() && !rest.first().startsWith(QLatin1Char('-')) ? rest.takeFirst()
-                                                                                        : QString();
+    const QString name = !rest.isEmpty() && !rest.first().startsWith(QLatin1Char('-'))
+                             ? rest.takeFirst()
+                             : QString();
     int rc = 0;
     if (!parseArgs(p, QStringLiteral("report NAME"),
-                   QStringLiteral("Prints a report of the school as CSV, HTML or PDF.\n\n") + reportList().chopped(1),
+                   QStringLiteral("Prints a report of the school as CSV, HTML or PDF.\n\n") +
+                       reportList().chopped(1),
                    rest, &rc))
         return rc;
     if (name.isEmpty()) {
@@ -246,8 +231,9 @@ int cmdReport(const DbUrl &url, const QStringList &args)
     for (const QString &kv : p.values(param)) {
         const qsizetype eq = kv.indexOf(QLatin1Char('='));
         const QString key = kv.left(eq);
-        const bool known = std::any_of(report->params.begin(), report->params.end(),
-                                       [&](const RegisteredReport::Param &q) { return q.name == key; });
+        const bool known =
+            std::any_of(report->params.begin(), report->params.end(),
+                        [&](const RegisteredReport::Param &q) { return q.name == key; });
         if (eq <= 0 || !known) {
             err() << "Unknown parameter \"" << kv << "\" for " << name << ".\n" << reportList();
             return 2;
@@ -285,13 +271,43 @@ int cmdReport(const DbUrl &url, const QStringList &args)
 
 } // namespace
 
+bool parseArgs(QCommandLineParser &p, const QString &name, const QString &summary,
+               const QStringList &args, int *exitCode)
+{
+    p.setApplicationDescription(summary);
+    p.addHelpOption();
+    if (!p.parse(QStringList{QStringLiteral("schoolctl ") + name} + args)) {
+        err() << p.errorText() << "\n";
+        *exitCode = 2;
+        return false;
+    }
+    if (p.isSet(QStringLiteral("help"))) {
+        QString text = p.helpText();
+        // the parser names the program by its path; show the command line to type instead
+        const qsizetype eol = text.indexOf(QLatin1Char('\n'));
+        text.replace(0, eol, QStringLiteral("Usage: schoolctl [--db URL] %1 [options]").arg(name));
+        text.remove(QRegularExpression(QStringLiteral("\\n\\s*--help-all[^\\n]*")));
+        out() << text;
+        *exitCode = 0;
+        return false;
+    }
+    if (!p.positionalArguments().isEmpty()) {
+        err() << "Unexpected argument: " << p.positionalArguments().first() << "\n";
+        *exitCode = 2;
+        return false;
+    }
+    return true;
+}
+
 QList<CtlCommand> ctlCommands()
 {
     return {
         {QStringLiteral("init"), QStringLiteral("create a new school database"), cmdInit},
-        {QStringLiteral("upgrade"), QStringLiteral("run the update steps and recreate the views"), cmdUpgrade},
+        {QStringLiteral("upgrade"), QStringLiteral("run the update steps and recreate the views"),
+         cmdUpgrade},
         {QStringLiteral("level"), QStringLiteral("print the update level"), cmdLevel},
-        {QStringLiteral("fees"), QStringLiteral("generate, close and collect fee months; check the records"), cmdFees},
+        {QStringLiteral("fees"),
+         QStringLiteral("generate, close and collect fee months; check the records"), cmdFees},
         {QStringLiteral("demo"), QStringLiteral("fill a demo school"), cmdDemo},
         {QStringLiteral("report"), QStringLiteral("print a report as CSV, HTML or PDF"), cmdReport},
     };

@@ -22,3 +22,9 @@ QList<CtlCommand> ctlCommands();
 
 QTextStream &out();
 QTextStream &err();
+
+class QCommandLineParser;
+// Parses a command's options ("fees generate" for a sub-command); prints its help or the
+// error and returns false to stop, with *exitCode set.
+bool parseArgs(QCommandLineParser &p, const QString &name, const QString &summary,
+               const QStringList &args, int *exitCode);

@@ -10,7 +10,6 @@
 #include "fees/Payments.h"
 
 #include <QCommandLineParser>
-#include <QRegularExpression>
 #include <QTextStream>
 
 namespace {
@@ -24,35 +23,6 @@ const QString kHelp =
                    "  pay       take a payment at the counter\n"
                    "  check     check every fee record; exits 1 when something is wrong\n\n"
                    "schoolctl fees COMMAND --help describes a command.\n");
-
-// Parses a sub-command's options; prints its help or the error and returns false to stop.
-bool parse(QCommandLineParser &p, const QString &name, const QString &summary,
-           const QStringList &args, int *rc)
-{
-    p.setApplicationDescription(summary);
-    p.addHelpOption();
-    if (!p.parse(QStringList{QStringLiteral("schoolctl fees ") + name} + args)) {
-        err() << p.errorText() << "\n";
-        *rc = 2;
-        return false;
-    }
-    if (p.isSet(QStringLiteral("help"))) {
-        QString text = p.helpText();
-        const qsizetype eol = text.indexOf(QLatin1Char('\n'));
-        text.replace(0, eol,
-                     QStringLiteral("Usage: schoolctl [--db URL] fees %1 [options]").arg(name));
-        text.remove(QRegularExpression(QStringLiteral("\n\\s*--help-all[^\n]*")));
-        out() << text;
-        *rc = 0;
-        return false;
-    }
-    if (!p.positionalArguments().isEmpty()) {
-        err() << "Unexpected argument: " << p.positionalArguments().first() << "\n";
-        *rc = 2;
-        return false;
-    }
-    return true;
-}
 
 std::optional<qint64> wholeNumber(const QCommandLineParser &p, const QCommandLineOption &o,
                                   const char *what)
@@ -140,10 +110,11 @@ int generate(const DbUrl &url, const QStringList &args)
                        "at the counter are washed out)."));
     p.addOptions({month, heads, cls, sec, due, updateFine});
     int rc = 0;
-    if (!parse(p, QStringLiteral("generate"),
-               QStringLiteral("Generates the fee records of a month for all students, or for one "
-                              "class and section."),
-               args, &rc))
+    if (!parseArgs(
+            p, QStringLiteral("fees generate"),
+            QStringLiteral("Generates the fee records of a month for all students, or for one "
+                           "class and section."),
+            args, &rc))
         return rc;
     if (p.isSet(cls) != p.isSet(sec)) {
         err() << "--class and --section go together.\n";
@@ -207,8 +178,8 @@ int closeMonth(const DbUrl &url, const QStringList &args)
 {
     QCommandLineParser p;
     int rc = 0;
-    if (!parse(
-            p, QStringLiteral("close"),
+    if (!parseArgs(
+            p, QStringLiteral("fees close"),
             QStringLiteral(
                 "Closes the open fee month; newly admitted students become continuing students."),
             args, &rc))
@@ -243,9 +214,10 @@ int pay(const DbUrl &url, const QStringList &args)
         QStringLiteral("Record the amount as the session's admission fee."));
     p.addOptions({student, amount, receipt, date, admission});
     int rc = 0;
-    if (!parse(p, QStringLiteral("pay"),
-               QStringLiteral("Takes a payment against the student's record of the open month."),
-               args, &rc))
+    if (!parseArgs(
+            p, QStringLiteral("fees pay"),
+            QStringLiteral("Takes a payment against the student's record of the open month."), args,
+            &rc))
         return rc;
     if (!p.isSet(student) || !p.isSet(amount)) {
         err() << "pay needs --student and --amount.\n";
@@ -289,10 +261,11 @@ int check(const DbUrl &url, const QStringList &args)
 {
     QCommandLineParser p;
     int rc = 0;
-    if (!parse(p, QStringLiteral("check"),
-               QStringLiteral(
-                   "Checks every fee record (totals, arrears, receipts) and prints what is wrong."),
-               args, &rc))
+    if (!parseArgs(
+            p, QStringLiteral("fees check"),
+            QStringLiteral(
+                "Checks every fee record (totals, arrears, receipts) and prints what is wrong."),
+            args, &rc))
         return rc;
     auto db = openSchoolDatabase(url);
     const QList<FeeViolation> v = checkFees(*db);

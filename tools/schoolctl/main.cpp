@@ -6,8 +6,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
-#include <memory>
 #include <QTextStream>
+#include <memory>
 
 namespace {
 void usage(QTextStream &s)
@@ -69,7 +69,8 @@ int main(int argc, char **argv)
     for (const CtlCommand &c : ctlCommands()) {
         if (c.name != name)
             continue;
-        const bool wantsHelp = args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"));
+        const bool wantsHelp =
+            args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"));
         if (!url.isValid() && !wantsHelp) {
             err() << url.error() << "\n";
             return 2;
