@@ -1,4 +1,5 @@
 #include "DemoLookups.h"
+#include "FormProbe.h"
 #include "MessageRecorder.h"
 #include "TestDb.h"
 
@@ -10,8 +11,8 @@
 #include "core/db/SqlQuery.h"
 #include "core/gui/FormRegistry.h"
 #include "core/gui/report/ShowReport.h"
-#include "fees/FeeGeneration.h"
 #include "fees/FeeCheck.h"
+#include "fees/FeeGeneration.h"
 #include "fees/forms/AdmissionFeeTabs.h"
 #include "fees/forms/FeeAdjForm.h"
 #include "fees/forms/FeeForms.h"
@@ -40,14 +41,6 @@
 
 namespace {
 const QDate Today(2025, 6, 15);
-
-template<typename T> T *child(QWidget &form, const char *name)
-{
-    T *w = form.findChild<T *>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no child %s", name);
-    return w;
-}
 
 // Remembers which sibling forms a form asked for.
 struct RecordingOpener : FormOpener

@@ -1,4 +1,5 @@
 #include "DemoLookups.h"
+#include "FormProbe.h"
 #include "MessageRecorder.h"
 #include "TestDb.h"
 
@@ -25,14 +26,6 @@
 
 namespace {
 const QDate Today(2025, 6, 15);
-
-template<typename T> T *child(QWidget &form, const char *name)
-{
-    T *w = form.findChild<T *>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no child %s", name);
-    return w;
-}
 
 struct NoOpener : FormOpener
 {
@@ -94,12 +87,14 @@ private Q_SLOTS:
     // every layout the program carries must load, also those no case below prints
     void everyLayoutLoads()
     {
-        const QStringList files = QDir(QStringLiteral(":/layouts")).entryList({QStringLiteral("*.layout")});
+        const QStringList files =
+            QDir(QStringLiteral(":/layouts")).entryList({QStringLiteral("*.layout")});
         QVERIFY(files.contains(QStringLiteral("rptFeeRecSb.layout")));
         for (const QString &file : files) {
             try {
                 const ReportLayout layout = ReportLayout::load(file.chopped(7));
-                QVERIFY2(!layout.detailFields().isEmpty() || !layout.name().isEmpty(), qPrintable(file));
+                QVERIFY2(!layout.detailFields().isEmpty() || !layout.name().isEmpty(),
+                         qPrintable(file));
             } catch (const std::exception &e) {
                 QFAIL(qPrintable(file + QStringLiteral(": ") + QString::fromUtf8(e.what())));
             }
@@ -111,8 +106,7 @@ private Q_SLOTS:
         School s;
         const qint64 stid =
             s.db->scalar("SELECT MIN(STID) FROM MonthFee WHERE Mont = 'Jun-2025'").toLongLong();
-        const QString name =
-            LookupValue(*s.db, "Student", "Name", "STID = ?", {stid}).toString();
+        const QString name = LookupValue(*s.db, "Student", "Name", "STID = ?", {stid}).toString();
         FeeAdjForm form(*s.context);
         QVERIFY(form.loadStudent(stid));
         child<QLineEdit>(form, "txtRecNo")->setText("4711");
@@ -127,12 +121,9 @@ private Q_SLOTS:
             QString expected;
         };
         const QList<Case> cases{
-            {"optFeeReceipt", "rptFeeReceipt1", name},
-            {"optReceiptShort", "rptReceiptA4", name},
-            {"optPrevious", "rptStFee", "700"},
-            {"optDetails", "rptREcDetail", "4711"},
-            {"optRegister", "rptFeeRegShort", "700"},
-            {"optSibling", "rptFeeReceipt1", name},
+            {"optFeeReceipt", "rptFeeReceipt1", name}, {"optReceiptShort", "rptReceiptA4", name},
+            {"optPrevious", "rptStFee", "700"},        {"optDetails", "rptREcDetail", "4711"},
+            {"optRegister", "rptFeeRegShort", "700"},  {"optSibling", "rptFeeReceipt1", name},
         };
         for (const Case &c : cases) {
             child<QRadioButton>(form, c.option)->setChecked(true);
@@ -157,7 +148,8 @@ private Q_SLOTS:
         School s(60);
         const QString structures =
             render(*s.db, FeeStructures::reportRequest(s.session->CurSession, Today));
-        const QString firstClass = s.db->scalar("SELECT Classes FROM Fee ORDER BY ID LIMIT 1").toString();
+        const QString firstClass =
+            s.db->scalar("SELECT Classes FROM Fee ORDER BY ID LIMIT 1").toString();
         QVERIFY2(structures.contains(firstClass), qPrintable(structures));
 
         const qint64 stid =

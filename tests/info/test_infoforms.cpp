@@ -1,3 +1,4 @@
+#include "FormProbe.h"
 #include "MessageRecorder.h"
 #include "TestDb.h"
 #include "core/AppPaths.h"
@@ -63,14 +64,6 @@ struct Fixture
     LocalSettings settings;
     AppContext context;
 };
-
-template<typename T> T *child(QWidget &form, const char *name)
-{
-    T *w = form.findChild<T *>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
 
 void type(QWidget &form, const char *name, const QString &text)
 {

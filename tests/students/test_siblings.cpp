@@ -1,3 +1,4 @@
+#include "FormProbe.h"
 #include "MessageRecorder.h"
 #include "StudentFixture.h"
 #include "core/Access.h"
@@ -72,13 +73,7 @@ struct TabHarness
     MessageRecorder messages;
     SiblingTab tab{context, nullptr};
 
-    template<typename T> T *child(const char *name)
-    {
-        T *w = tab.findChild<T *>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no child %s", name);
-        return w;
-    }
+    template<typename T> T *child(const char *name) { return ::child<T>(tab, name); }
     QPushButton *button(const char *name) { return child<QPushButton>(name); }
     QString caption(const char *name) { return child<QLabel>(name)->text(); }
     QStandardItemModel *grid()

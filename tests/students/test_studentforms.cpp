@@ -1,3 +1,4 @@
+#include "FormProbe.h"
 #include "MessageRecorder.h"
 #include "StudentFixture.h"
 #include "core/Access.h"
@@ -66,14 +67,6 @@ struct FormHarness
     AppContext context{school.session, settings, nullptr};
     MessageRecorder messages;
 };
-
-template<typename T> T *child(QWidget &form, const char *name)
-{
-    T *w = form.findChild<T *>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no child %s", name);
-    return w;
-}
 
 QString text(QWidget &form, const char *name)
 {

@@ -1,3 +1,4 @@
+#include "FormProbe.h"
 #include "MessageRecorder.h"
 #include "TestDb.h"
 #include "core/LocalSettings.h"
@@ -24,14 +25,6 @@ namespace {
 const QString kClerk = QStringLiteral("clerk");
 const QString kClerkPw = QStringLiteral("Secret 1");
 const QString kAdminPw = QString::fromLatin1(TestDb::AdminPassword);
-
-template<typename T> T *child(QWidget &parent, const char *name)
-{
-    T *w = parent.findChild<T *>(QLatin1String(name));
-    if (!w)
-        qFatal("no child %s", name);
-    return w;
-}
 
 void type(QWidget &parent, const char *name, const QString &text)
 {
