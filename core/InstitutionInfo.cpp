@@ -1,5 +1,7 @@
 #include "InstitutionInfo.h"
 
+#include "Refusal.h"
+
 #include "core/LocalSettings.h"
 #include "core/Session.h"
 #include "core/db/Database.h"
@@ -122,7 +124,7 @@ InstitutionInfo::Details InstitutionInfo::readDetails()
 void InstitutionInfo::saveDetails(const Details &d)
 {
     if (d.name.trimmed().isEmpty())
-        throw std::invalid_argument(NameMissing.toStdString());
+        throw Refusal(QString(), NameMissing, QStringLiteral("name"));
     const std::pair<int, const QString *> rows[] = {
         {2, &d.name}, {3, &d.head},    {4, &d.contact}, {5, &d.headContact}, {6, &d.address},
         {7, &d.type}, {8, &d.website}, {9, &d.email},   {CityRow, &d.city}};

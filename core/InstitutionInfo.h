@@ -40,7 +40,7 @@ public:
     // Creates each of rows 1 to 20 that is missing, with its description.
     void ensureFormRows();
     Details readDetails();
-    // Writes the trimmed texts; throws std::invalid_argument with NameMissing when the name
+    // Writes the trimmed texts; throws a Refusal with NameMissing when the name
     // is blank, and writes nothing then.
     void saveDetails(const Details &details);
 

@@ -1,6 +1,6 @@
 #include "AdmissionFees.h"
 
-#include "FeeError.h"
+#include "core/Refusal.h"
 #include "FeeGeneration.h"
 #include "FeeLedger.h"
 
@@ -38,8 +38,7 @@ ActiveStudent requireActive(Database &db, qint64 stid)
 {
     const auto s = activeStudent(db, stid);
     if (!s)
-        throw FeeError(QStringLiteral("Student with ID :%1 does not exists").arg(stid),
-                       QStringLiteral("Student"));
+        throw Refusal(QStringLiteral("Student"), QStringLiteral("Student with ID :%1 does not exists").arg(stid));
     return *s;
 }
 
@@ -100,8 +99,7 @@ QString saveTransport(Database &db, Session &session, qint64 stid, bool hostel, 
     Transaction tx(db);
     const ActiveStudent s = requireActive(db, stid);
     if (busId > 0 && !vehicle(db, busId))
-        throw FeeError(QStringLiteral("There is no vehicle %1 on any route.").arg(busId),
-                       QStringLiteral("Transport"), QStringLiteral("vehicle"));
+        throw Refusal(QStringLiteral("Transport"), QStringLiteral("There is no vehicle %1 on any route.").arg(busId), QStringLiteral("vehicle"));
     db.exec(QStringLiteral("UPDATE Student SET Hostel = ?, BusID = ? WHERE STID = ?"),
             {hostel ? 1 : 0, qMax<qint64>(busId, 0), stid});
     const QString fee = regenerate(db, session, stid);
@@ -113,8 +111,7 @@ QString saveConcession(Database &db, Session &session, qint64 stid, bool hostel,
                        const std::optional<StudentConcession> &concession)
 {
     if (concession && concession->reason.trimmed().isEmpty())
-        throw FeeError(QStringLiteral("Enter reason for concession please."),
-                       QStringLiteral("Concession"), QStringLiteral("reason"));
+        throw Refusal(QStringLiteral("Concession"), QStringLiteral("Enter reason for concession please."), QStringLiteral("reason"));
     Transaction tx(db);
     const ActiveStudent s = requireActive(db, stid);
     setHostel(db, stid, hostel);
@@ -175,19 +172,14 @@ QString buildMonthRecord(Database &db, Session &session, qint64 stid, const Firs
 {
     const auto student = activeStudent(db, stid);
     if (!student)
-        throw FeeError(
-            QStringLiteral("Student is not saved yet. Save the student and then try again"),
-            QStringLiteral("No Record"));
+        throw Refusal(QStringLiteral("No Record"), QStringLiteral("Student is not saved yet. Save the student and then try again"));
     if (!in.month.isValid())
-        throw FeeError(
-            QStringLiteral("There is no open fee month. Generate the month's fee first."),
-            QStringLiteral("Fee"));
+        throw Refusal(QStringLiteral("Fee"), QStringLiteral("There is no open fee month. Generate the month's fee first."));
     const auto structure = FeeStructures::load(db, student->classId, session.CurSession);
     if (!structure)
-        throw FeeError(QStringLiteral("Fee Structure for ClassID : %1 is not defined. Please "
+        throw Refusal(QStringLiteral("Fee Structure"), QStringLiteral("Fee Structure for ClassID : %1 is not defined. Please "
                                       "define it and then try")
-                           .arg(student->classId),
-                       QStringLiteral("Fee Structure"));
+                           .arg(student->classId));
     const QString month = in.month.toString();
 
     Transaction tx(db);

@@ -17,7 +17,7 @@ class Session;
 
 // What the admission form decides about a student's fees: the vehicle, the hostel, the
 // standing concession and the record of the first month. Each "Save this structure" is one
-// transaction with the fee record it regenerates; refusals throw FeeError before anything is
+// transaction with the fee record it regenerates; refusals throw Refusal before anything is
 // written.
 namespace AdmissionFees {
 

@@ -1,6 +1,6 @@
 #include "FeeGeneration.h"
 
-#include "FeeError.h"
+#include "core/Refusal.h"
 #include "FeeLedger.h"
 #include "FeeStructure.h"
 
@@ -116,15 +116,15 @@ public:
             for (const StudentRow &s : batch) {
                 try {
                     write(s, data);
-                } catch (const FeeError &e) {
-                    refused << failure(s, e.message());
+                } catch (const Refusal &e) {
+                    refused << failure(s, e.text);
                 }
             }
             tx.commit();
             result.generated += int(batch.size() - refused.size());
             result.failed << refused;
             return;
-        } catch (const FeeError &) {
+        } catch (const Refusal &) {
             throw;
         } catch (const std::exception &) {
             // written again below, one savepoint per student
@@ -276,7 +276,7 @@ private:
     {
         const auto fsIt = m_structures.constFind(s.classId);
         if (fsIt == m_structures.constEnd())
-            throw FeeError(noStructureMessage(s.className), QStringLiteral("Fee Structure"));
+            throw Refusal(QStringLiteral("Fee Structure"), noStructureMessage(s.className));
         const auto concIt = data.concessions.constFind(s.stid);
         const StudentConcession *conc = concIt == data.concessions.constEnd() ? nullptr : &*concIt;
 
@@ -508,41 +508,36 @@ GenerationResult generateFees(Database &db, Session &session, const GenerationRe
     result.month = req.month;
     const QString monthText = req.month.toString();
     if (!req.month.isValid())
-        throw FeeError(QStringLiteral("Choose the month to generate."), QStringLiteral("Fee"));
+        throw Refusal(QStringLiteral("Fee"), QStringLiteral("Choose the month to generate."));
     if (session.CurSession.isEmpty())
-        throw FeeError(QStringLiteral("There is no active school session."), QStringLiteral("Fee"));
+        throw Refusal(QStringLiteral("Fee"), QStringLiteral("There is no active school session."));
     const bool oneSection = req.classId != 0 || req.secId != 0;
     if (oneSection && (req.classId == 0 || req.secId == 0))
-        throw FeeError(QStringLiteral("Choose a class and a section."), QStringLiteral("Fee"));
+        throw Refusal(QStringLiteral("Fee"), QStringLiteral("Choose a class and a section."));
 
     const MonthChoice choice = feeMonthChoices(db, session.today());
     if (!choice.items.contains(req.month)) {
         QStringList names;
         for (const Month &m : choice.items)
             names << m.toString();
-        throw FeeError(choice.monthOpen
+        throw Refusal(QStringLiteral("Fee"), choice.monthOpen
                            ? QStringLiteral("The month %1 is open; close it before generating %2.")
                                  .arg(choice.selected.toString(), monthText)
                            : QStringLiteral("Fee can be generated for %1 only, not for %2.")
-                                 .arg(names.join(QStringLiteral(", ")), monthText),
-                       QStringLiteral("Fee"));
+                                 .arg(names.join(QStringLiteral(", ")), monthText));
     }
     result.firstGeneration = !choice.monthOpen;
     if (oneSection && result.firstGeneration)
-        throw FeeError(
-            QStringLiteral("Generate the month for all students first; a class and section can be "
-                           "re-generated while the month is open."),
-            QStringLiteral("Fee"));
+        throw Refusal(QStringLiteral("Fee"), QStringLiteral("Generate the month for all students first; a class and section can be "
+                           "re-generated while the month is open."));
     if (db.scalar(
               QStringLiteral("SELECT COUNT(*) FROM Student INNER JOIN Classes ON Student.ClassID = "
                              "Classes.ClassID WHERE Student.ACT = 1 AND Student.SchSession = ?"),
               {session.CurSession})
             .toLongLong() == 0)
-        throw FeeError(
-            QStringLiteral(
+        throw Refusal(QStringLiteral("Fee Structure ?"), QStringLiteral(
                 "There is No Student present in the current session : %1. Cannot Proceed.")
-                .arg(session.CurSession),
-            QStringLiteral("Fee Structure ?"));
+                .arg(session.CurSession));
 
     for (const QString &name : FeeStructures::classesWithout(db, session.CurSession))
         result.warnings << noStructureMessage(name);
@@ -613,13 +608,10 @@ bool GenerateMonthFeeForStudent(Database &db, Session &session, qint64 stid)
         return false;
     const QList<StudentRow> students = loadStudents(db, QStringLiteral(" AND s.STID = ?"), {stid});
     if (students.isEmpty())
-        throw FeeError(QStringLiteral("The student is not on roll. Can not save."),
-                       QStringLiteral("Student"));
+        throw Refusal(QStringLiteral("Student"), QStringLiteral("The student is not on roll. Can not save."));
     if (!FeeStructures::load(db, students.first().classId, session.CurSession))
-        throw FeeError(
-            QStringLiteral("Class : %1 does not have fee structure. plz define it and then try.")
-                .arg(students.first().className),
-            QStringLiteral("Fee Structure"));
+        throw Refusal(QStringLiteral("Fee Structure"), QStringLiteral("Class : %1 does not have fee structure. plz define it and then try.")
+                .arg(students.first().className));
     FeeCriteria criteria = loadFeeCriteria(db, session, month);
     // the stored flags count only when exactly 1
     QStringList cols;
@@ -636,7 +628,7 @@ bool GenerateMonthFeeForStudent(Database &db, Session &session, qint64 stid)
     GenerationResult result;
     gen.run(students, result);
     if (!result.failed.isEmpty())
-        throw FeeError(result.failed.first(), QStringLiteral("Fee"));
+        throw Refusal(QStringLiteral("Fee"), result.failed.first());
     return true;
 }
 
@@ -645,8 +637,7 @@ Month closeActiveMonth(Database &db, Session &session)
     Transaction tx(db);
     const QString open = openMonthText(db);
     if (open.isEmpty())
-        throw FeeError(QStringLiteral("There is no open fee month to close."),
-                       QStringLiteral("Close Month"));
+        throw Refusal(QStringLiteral("Close Month"), QStringLiteral("There is no open fee month to close."));
     db.exec(QStringLiteral("UPDATE FeeMonthCrt SET Clos = 1 WHERE Mont = ?"), {open});
     db.exec(QStringLiteral("UPDATE Student SET NewStd = 0 WHERE ACT = 1"));
     tx.commit();

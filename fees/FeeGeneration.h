@@ -75,16 +75,16 @@ struct GenerationResult
 
 // "Generate Fee": opens the month when it is new, saves its criteria (everyone only), and
 // creates or refreshes each active student's record. A student that fails is reported and
-// the others are kept. Throws FeeError when the generation cannot start.
+// the others are kept. Throws Refusal when the generation cannot start.
 GenerationResult generateFees(Database &db, Session &session, const GenerationRequest &request);
 
 // The record of one student for the open month from the month's saved criteria (no
 // transport proration, late fine kept). Returns false when no month is open; throws
-// FeeError when the student is not on roll or the class has no fee structure.
+// Refusal when the student is not on roll or the class has no fee structure.
 bool GenerateMonthFeeForStudent(Database &db, Session &session, qint64 stid);
 
 // Closes the open month; the newly admitted students become continuing students. Returns
-// the month closed; throws FeeError when none is open.
+// the month closed; throws Refusal when none is open.
 Month closeActiveMonth(Database &db, Session &session);
 
 // The arrears chain over the student's last three records (see chainFeeRows). Joins the

@@ -1,6 +1,6 @@
 #include "FeeStructure.h"
 
-#include "FeeError.h"
+#include "core/Refusal.h"
 #include "FeeHeads.h"
 #include "FeeLedger.h"
 
@@ -29,11 +29,9 @@ constexpr RequiredBox kRequired[] = {
 void refuseOtherSession(const Session &session, const QString &schSession)
 {
     if (schSession != session.CurSession)
-        throw FeeError(
-            QStringLiteral("Fee structures of session %1 can be viewed but not changed; only the "
+        throw Refusal(QStringLiteral("Fee Structure"), QStringLiteral("Fee structures of session %1 can be viewed but not changed; only the "
                            "current session %2 can be changed.")
-                .arg(schSession, session.CurSession),
-            QStringLiteral("Fee Structure"));
+                .arg(schSession, session.CurSession));
 }
 
 FeeStructure readStructure(const SqlQuery &q)
@@ -74,8 +72,7 @@ FeeStructure validate(const FeeStructureInput &input)
     };
     for (const RequiredBox &r : kRequired) {
         if (blank(r.column))
-            throw FeeError(QStringLiteral("Enter %1 Please").arg(QLatin1String(r.what)), kNullTitle,
-                           QLatin1String(r.column));
+            throw Refusal(kNullTitle, QStringLiteral("Enter %1 Please").arg(QLatin1String(r.what)), QLatin1String(r.column));
     }
     FeeStructure s;
     s.id = input.id;
@@ -97,21 +94,17 @@ qint64 save(Database &db, const Session &session, const FeeStructureInput &input
     const QVariant className = LookupValue(db, QStringLiteral("Classes"), QStringLiteral("Name"),
                                            QStringLiteral("ClassID = ?"), {s.classId});
     if (className.isNull())
-        throw FeeError(QStringLiteral("Class %1 does not exist.").arg(s.classId),
-                       QStringLiteral("Fee Structure"), QStringLiteral("ClassID"));
+        throw Refusal(QStringLiteral("Fee Structure"), QStringLiteral("Class %1 does not exist.").arg(s.classId), QStringLiteral("ClassID"));
     s.className = className.toString();
 
     const std::optional<FeeStructure> byId = s.id > 0 ? loadById(db, s.id) : std::nullopt;
     const std::optional<FeeStructure> byClass = load(db, s.classId, s.session);
     if (byId && byId->session != s.session)
-        throw FeeError(
-            QStringLiteral("Fee ID %1 belongs to session %2.").arg(s.id).arg(byId->session),
-            QStringLiteral("Fee Structure"), QStringLiteral("ID"));
+        throw Refusal(QStringLiteral("Fee Structure"), QStringLiteral("Fee ID %1 belongs to session %2.").arg(s.id).arg(byId->session), QStringLiteral("ID"));
     if (byId && byClass && byClass->id != byId->id)
-        throw FeeError(QStringLiteral("Class %1 already has a fee structure for %2 (Fee ID %3).")
+        throw Refusal(QStringLiteral("Fee Structure"), QStringLiteral("Class %1 already has a fee structure for %2 (Fee ID %3).")
                            .arg(s.className, s.session)
-                           .arg(byClass->id),
-                       QStringLiteral("Fee Structure"), QStringLiteral("ClassID"));
+                           .arg(byClass->id), QStringLiteral("ClassID"));
 
     const QStringList cols = FeeHeads::structureColumns();
     QVariantList values{s.classId, s.className, s.session};
@@ -143,8 +136,7 @@ void remove(Database &db, const Session &session, qint64 id)
     Transaction tx(db);
     const std::optional<FeeStructure> s = loadById(db, id);
     if (!s)
-        throw FeeError(QStringLiteral("There is no fee structure with ID %1.").arg(id),
-                       QStringLiteral("Fee Structure"));
+        throw Refusal(QStringLiteral("Fee Structure"), QStringLiteral("There is no fee structure with ID %1.").arg(id));
     refuseOtherSession(session, s->session);
     db.exec(QStringLiteral("DELETE FROM Fee WHERE ID = ?"), {id});
     tx.commit();
@@ -254,12 +246,10 @@ std::optional<StudentConcession> load(Database &db, qint64 stid)
 void save(Database &db, const StudentConcession &c)
 {
     if (c.reason.trimmed().isEmpty())
-        throw FeeError(QStringLiteral("Enter reason for concession please."),
-                       QStringLiteral("Concession"), QStringLiteral("reason"));
+        throw Refusal(QStringLiteral("Concession"), QStringLiteral("Enter reason for concession please."), QStringLiteral("reason"));
     Transaction tx(db);
     if (CountRecords(db, QStringLiteral("Student"), QStringLiteral("STID = ?"), {c.stid}) == 0)
-        throw FeeError(QStringLiteral("Student with ID :%1 does not exists").arg(c.stid),
-                       QStringLiteral("Student"));
+        throw Refusal(QStringLiteral("Student"), QStringLiteral("Student with ID :%1 does not exists").arg(c.stid));
     const QStringList amounts = FeeHeads::concessionAmountColumns();
     const QStringList kinds = FeeHeads::concessionKindColumns();
     QStringList cols{QStringLiteral("STID")};

@@ -36,17 +36,17 @@ struct FeeStructureInput
 
 namespace FeeStructures {
 
-// Checks the boxes in the form's order and gives the amounts; throws FeeError
+// Checks the boxes in the form's order and gives the amounts; throws Refusal
 // ("Enter Fee Please" / "Enter Hostel Fee Please", title "Null Value", field = the column).
 FeeStructure validate(const FeeStructureInput &input);
 
 // Saves the structure of a class for the current session and returns its ID. The row with
 // the given ID is updated; otherwise the class's row of the session, when there is one;
-// otherwise a new row gets the next ID, taken inside the saving transaction. Throws FeeError
+// otherwise a new row gets the next ID, taken inside the saving transaction. Throws Refusal
 // for another session than the current one, an unknown class, or a class that already has
 // another structure in the session.
 qint64 save(Database &db, const Session &session, const FeeStructureInput &input);
-// Deletes a structure of the current session; throws FeeError otherwise.
+// Deletes a structure of the current session; throws Refusal otherwise.
 void remove(Database &db, const Session &session, qint64 id);
 
 std::optional<FeeStructure> load(Database &db, qint64 classId, const QString &schSession);

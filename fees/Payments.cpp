@@ -1,6 +1,6 @@
 #include "Payments.h"
 
-#include "FeeError.h"
+#include "core/Refusal.h"
 #include "FeeHeads.h"
 #include "FeeLedger.h"
 
@@ -20,11 +20,10 @@ namespace {
 
 const QString kNotOnRoll = QStringLiteral("The student is not on roll. Can not save.");
 
-FeeError noRecord(const QString &name, const QString &month)
+Refusal noRecord(const QString &name, const QString &month)
 {
-    return FeeError(QStringLiteral("%1 has no fee record for %2. Generate the month's fee first.")
-                        .arg(name, month.isEmpty() ? QStringLiteral("the open month") : month),
-                    QStringLiteral("Fee"));
+    return Refusal(QStringLiteral("Fee"), QStringLiteral("%1 has no fee record for %2. Generate the month's fee first.")
+                        .arg(name, month.isEmpty() ? QStringLiteral("the open month") : month));
 }
 
 // A discount needs a reason; without a discount the remark is "..".
@@ -33,8 +32,7 @@ QString discountRemark(qint64 disc, const QString &remark)
     if (disc <= 0)
         return QStringLiteral("..");
     if (remark.trimmed().size() < 3)
-        throw FeeError(QStringLiteral("Enter a valid Reason for discount Please."),
-                       QStringLiteral("Discount"), QStringLiteral("DiscRem"));
+        throw Refusal(QStringLiteral("Discount"), QStringLiteral("Enter a valid Reason for discount Please."), QStringLiteral("DiscRem"));
     return remark.trimmed();
 }
 
@@ -109,7 +107,7 @@ QString FeeCounter::monthFor(qint64 stid, const StudentState &s, const QString &
         return requested;
     if (s.active) {
         if (m_session.CurFeeMonth.isEmpty())
-            throw FeeError(QStringLiteral("There is no open fee month."), QStringLiteral("Fee"));
+            throw Refusal(QStringLiteral("Fee"), QStringLiteral("There is no open fee month."));
         return m_session.CurFeeMonth;
     }
     if (!m_latestMonth)
@@ -239,8 +237,7 @@ PaymentResult FeeCounter::post(QList<FeeChainRow> window, const StudentState &s,
 PaymentResult FeeCounter::pay(const PaymentRequest &req)
 {
     if (req.amount <= 0)
-        throw FeeError(QStringLiteral("Enter received amount, Please"), QStringLiteral("Save"),
-                       QStringLiteral("amount"));
+        throw Refusal(QStringLiteral("Save"), QStringLiteral("Enter received amount, Please"), QStringLiteral("amount"));
     if (req.edits)
         discountRemark(req.edits->disc, req.edits->discRemark);
     const QDate date = req.date.isValid() ? req.date : m_session.today();
@@ -249,7 +246,7 @@ PaymentResult FeeCounter::pay(const PaymentRequest &req)
     const StudentState s =
         student(req.stid, req.receiptNo, req.month.isEmpty() ? m_session.CurFeeMonth : req.month);
     if (!s.exists)
-        throw FeeError(kNotOnRoll, QStringLiteral("Student"), QStringLiteral("STID"));
+        throw Refusal(QStringLiteral("Student"), kNotOnRoll, QStringLiteral("STID"));
     const QString month = monthFor(req.stid, s, req.month);
     PaymentResult r = post(std::move(window), s, req.stid, month, req.amount, req.receiptNo, date,
                            req.edits ? &*req.edits : nullptr, req.afterMonthFeeUpdate);
@@ -273,14 +270,13 @@ SiblingPaymentResult FeeCounter::paySiblings(const SiblingPaymentRequest &req)
             shares << s;
     }
     if (shares.isEmpty())
-        throw FeeError(QStringLiteral("Enter received amount, Please"), QStringLiteral("Save"),
-                       QStringLiteral("amount"));
+        throw Refusal(QStringLiteral("Save"), QStringLiteral("Enter received amount, Please"), QStringLiteral("amount"));
     // members are locked and paid in ID order, as every other writer goes
     std::sort(shares.begin(), shares.end(),
               [](const SiblingShare &a, const SiblingShare &b) { return a.stid < b.stid; });
     const QDate date = req.date.isValid() ? req.date : m_session.today();
     if (m_session.CurFeeMonth.isEmpty())
-        throw FeeError(QStringLiteral("There is no open fee month."), QStringLiteral("Fee"));
+        throw Refusal(QStringLiteral("Fee"), QStringLiteral("There is no open fee month."));
 
     Transaction tx(m_db);
     QSet<qint64> members;
@@ -288,13 +284,11 @@ SiblingPaymentResult FeeCounter::paySiblings(const SiblingPaymentRequest &req)
         members.insert(m.stid);
     for (const SiblingShare &s : shares) {
         if (!members.contains(s.stid))
-            throw FeeError(
-                QStringLiteral("Student %1 is not an active member of sibling group %2 with a fee "
+            throw Refusal(QStringLiteral("Save"), QStringLiteral("Student %1 is not an active member of sibling group %2 with a fee "
                                "record for %3.")
                     .arg(s.stid)
                     .arg(req.sbgid)
-                    .arg(m_session.CurFeeMonth),
-                QStringLiteral("Save"));
+                    .arg(m_session.CurFeeMonth));
     }
     SiblingPaymentResult result;
     for (const SiblingShare &share : shares) {
@@ -321,7 +315,7 @@ void FeeCounter::correct(const FeeCorrection &c)
     m_ledger->loadWindow(c.stid); // locks the student's records before they change
     const StudentState s = student(c.stid, 0, QString());
     if (!s.exists || !s.active)
-        throw FeeError(kNotOnRoll, QStringLiteral("Student"), QStringLiteral("STID"));
+        throw Refusal(QStringLiteral("Student"), kNotOnRoll, QStringLiteral("STID"));
     const QString month = monthFor(c.stid, s, c.month);
     const std::optional<FeeRecord> current = Payments::loadRecord(m_db, c.stid, month);
     if (!current)

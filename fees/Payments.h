@@ -130,7 +130,7 @@ public:
     FeeCounter(const FeeCounter &) = delete;
     FeeCounter &operator=(const FeeCounter &) = delete;
 
-    // Throws FeeError for a refusal (no amount, student not on roll, no record for the
+    // Throws Refusal for a refusal (no amount, student not on roll, no record for the
     // month, a discount without a reason); nothing is written then.
     PaymentResult pay(const PaymentRequest &request);
     SiblingPaymentResult paySiblings(const SiblingPaymentRequest &request);

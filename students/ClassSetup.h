@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Refusal.h"
+#include "core/Refusal.h"
 
 #include <QString>
 #include <QStringList>

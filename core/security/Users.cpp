@@ -1,6 +1,7 @@
 #include "Users.h"
 
 #include "PasswordHash.h"
+#include "core/Refusal.h"
 #include "core/db/DataHelpers.h"
 #include "core/db/Database.h"
 #include "core/db/SqlQuery.h"
@@ -130,7 +131,7 @@ qint64 saveUser(Database &db, const UserRow &user, const QString &password)
 {
     const QString name = user.name.trimmed();
     if (name.isEmpty())
-        throw std::invalid_argument("a user needs a name");
+        throw Refusal(QString(), QStringLiteral("Enter user name please"), QStringLiteral("name"));
     const QString address = orDefault(user.address, QStringLiteral("ABC"));
     const QString phone = orDefault(user.phone, QStringLiteral("00"));
 

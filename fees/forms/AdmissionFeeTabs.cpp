@@ -1,6 +1,6 @@
 #include "AdmissionFeeTabs.h"
 
-#include "fees/FeeError.h"
+#include "core/Refusal.h"
 
 #include "core/Access.h"
 #include "core/Session.h"
@@ -9,7 +9,7 @@
 #include "core/gui/AppContext.h"
 #include "core/gui/KeyFilters.h"
 #include "core/gui/Messages.h"
-#include "students/forms/FormKit.h"
+#include "core/gui/FormKit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -91,8 +91,8 @@ bool AdmissionFeeTab::run(const QString &title, const std::function<QString()> &
         if (!done.isEmpty())
             Messages::instance().information(this, title, done);
         return true;
-    } catch (const FeeError &e) {
-        Messages::instance().error(this, e.title().isEmpty() ? title : e.title(), e.message());
+    } catch (const Refusal &e) {
+        Messages::instance().error(this, e.title.isEmpty() ? title : e.title, e.text);
     } catch (const DbError &e) {
         Messages::instance().error(this, title, e.message());
     }

@@ -48,7 +48,7 @@ protected:
     // "Save this str&ucture" for this tab; enabled by the Save right of section 1.
     QPushButton *makeSaveButton();
     bool mayWrite(bool orEdit);
-    // Runs a write; FeeError and database errors become their message boxes.
+    // Runs a write; Refusal and database errors become their message boxes.
     bool run(const QString &title, const std::function<QString()> &write);
 
     AppContext &m_context;

@@ -13,7 +13,7 @@
 #include "core/gui/ListFill.h"
 #include "core/gui/Messages.h"
 #include "core/gui/report/ShowReport.h"
-#include "fees/FeeError.h"
+#include "core/Refusal.h"
 #include "fees/FeeGeneration.h"
 #include "fees/FeeHeads.h"
 #include "fees/Payments.h"
@@ -171,21 +171,21 @@ bool confirmReceipt(Messages &messages, QWidget *form, bool received, QWidget *a
 }
 
 // A fee error shows under its own title, or the command's when it has none.
-QString titleOf(const FeeError &e, const QString &command)
+QString titleOf(const Refusal &e, const QString &command)
 {
-    return e.title().isEmpty() ? command : e.title();
+    return e.title.isEmpty() ? command : e.title;
 }
 
 // Runs write. A fee error is shown and then handed to refused, a database error shown under
 // command. False when either stopped it.
 bool runWrite(Messages &messages, QWidget *form, const QString &command,
               const std::function<void()> &write,
-              const std::function<void(const FeeError &)> &refused = nullptr)
+              const std::function<void(const Refusal &)> &refused = nullptr)
 {
     try {
         write();
-    } catch (const FeeError &e) {
-        messages.error(form, titleOf(e, command), e.message());
+    } catch (const Refusal &e) {
+        messages.error(form, titleOf(e, command), e.text);
         if (refused)
             refused(e);
         return false;
@@ -656,8 +656,8 @@ bool FeeAdjForm::loadStudent(qint64 stid)
         recomputeTotals();
         fillGrids();
         fillSiblings();
-    } catch (const FeeError &e) {
-        messages().error(this, titleOf(e, QStringLiteral("Fee")), e.message());
+    } catch (const Refusal &e) {
+        messages().error(this, titleOf(e, QStringLiteral("Fee")), e.text);
     } catch (const DbError &e) {
         messages().error(this, QStringLiteral("Fee"), e.message());
     }
@@ -855,8 +855,8 @@ void FeeAdjForm::save()
     const bool paid = runWrite(
         messages(), this, QStringLiteral("Save"),
         [&] { result = Payments::pay(db(), session(), req); },
-        [this](const FeeError &e) {
-            if (e.title() == QLatin1String("Student"))
+        [this](const Refusal &e) {
+            if (e.title == QLatin1String("Student"))
                 m_stidBox->setFocus();
         });
     if (!paid)

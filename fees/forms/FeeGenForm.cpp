@@ -9,7 +9,7 @@
 #include "core/gui/KeyFilters.h"
 #include "core/gui/ListFill.h"
 #include "core/gui/Messages.h"
-#include "fees/FeeError.h"
+#include "core/Refusal.h"
 #include "fees/FeeGeneration.h"
 #include "fees/FeeStructure.h"
 
@@ -397,10 +397,10 @@ void FeeGenForm::generate()
     try {
         result = generateFees(db(), session(), req);
         started = true;
-    } catch (const FeeError &e) {
+    } catch (const Refusal &e) {
         setWorking(false);
-        messages().error(this, e.title().isEmpty() ? QStringLiteral("Fee") : e.title(),
-                         e.message());
+        messages().error(this, e.title.isEmpty() ? QStringLiteral("Fee") : e.title,
+                         e.text);
     } catch (const DbError &e) {
         setWorking(false);
         messages().error(this, QStringLiteral("Fee"), e.message());
@@ -428,8 +428,8 @@ void FeeGenForm::closeMonth()
         return;
     try {
         closeActiveMonth(db(), session());
-    } catch (const FeeError &e) {
-        messages().error(this, e.title(), e.message());
+    } catch (const Refusal &e) {
+        messages().error(this, e.title, e.text);
         return;
     } catch (const DbError &e) {
         messages().error(this, QStringLiteral("Close Month"), e.message());

@@ -9,7 +9,7 @@
 #include "core/gui/ListFill.h"
 #include "core/gui/Messages.h"
 #include "core/gui/report/ShowReport.h"
-#include "fees/FeeError.h"
+#include "core/Refusal.h"
 #include "fees/FeeStructure.h"
 
 #include <QComboBox>
@@ -233,10 +233,10 @@ void FeeStructureForm::save()
         if (const auto saved = FeeStructures::loadById(db(), id))
             for (QLineEdit *box : m_boxes)
                 box->setText(QString::number(saved->amounts.value(box->objectName().mid(3))));
-    } catch (const FeeError &e) {
-        messages().error(this, e.title().isEmpty() ? QStringLiteral("Fee Structure") : e.title(),
-                         e.message());
-        if (auto *box = findChild<QLineEdit *>(boxName(e.field())))
+    } catch (const Refusal &e) {
+        messages().error(this, e.title.isEmpty() ? QStringLiteral("Fee Structure") : e.title,
+                         e.text);
+        if (auto *box = findChild<QLineEdit *>(boxName(e.field)))
             box->setFocus();
         return;
     } catch (const DbError &e) {
@@ -258,9 +258,9 @@ void FeeStructureForm::remove()
         return;
     try {
         FeeStructures::remove(db(), session(), m_id->text().toLongLong());
-    } catch (const FeeError &e) {
-        messages().error(this, e.title().isEmpty() ? QStringLiteral("Fee Structure") : e.title(),
-                         e.message());
+    } catch (const Refusal &e) {
+        messages().error(this, e.title.isEmpty() ? QStringLiteral("Fee Structure") : e.title,
+                         e.text);
         return;
     } catch (const DbError &e) {
         messages().error(this, QStringLiteral("Fee Structure"), e.message());

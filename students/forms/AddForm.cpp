@@ -1,6 +1,6 @@
 #include "AddForm.h"
 
-#include "FormKit.h"
+#include "core/gui/FormKit.h"
 #include "StudentReports.h"
 #include "students/ClassSetup.h"
 

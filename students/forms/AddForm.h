@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RecordCommands.h"
+#include "core/gui/RecordCommands.h"
 
 #include "core/gui/ChildForm.h"
 

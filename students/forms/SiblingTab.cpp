@@ -1,6 +1,6 @@
 #include "SiblingTab.h"
 
-#include "FormKit.h"
+#include "core/gui/FormKit.h"
 #include "students/SiblingGroups.h"
 
 #include "core/Access.h"

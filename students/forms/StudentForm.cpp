@@ -1,6 +1,6 @@
 #include "StudentForm.h"
 
-#include "FormKit.h"
+#include "core/gui/FormKit.h"
 #include "StudentReports.h"
 #include "StudentTab.h"
 

@@ -1,6 +1,6 @@
 #include "StudentReports.h"
 
-#include "students/Refusal.h"
+#include "core/Refusal.h"
 #include "students/StudentReportRequests.h"
 
 #include "core/Session.h"

@@ -1,6 +1,6 @@
 #include "SyllabusForm.h"
 
-#include "FormKit.h"
+#include "core/gui/FormKit.h"
 #include "students/SyllabusPlan.h"
 
 #include "core/Session.h"

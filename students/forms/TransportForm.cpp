@@ -1,6 +1,6 @@
 #include "TransportForm.h"
 
-#include "FormKit.h"
+#include "core/gui/FormKit.h"
 #include "StudentReports.h"
 #include "students/TransportSetup.h"
 

@@ -2,7 +2,7 @@
 
 #include "fees/AdmissionFees.h"
 #include "fees/FeeCheck.h"
-#include "fees/FeeError.h"
+#include "core/Refusal.h"
 #include "fees/FeeGeneration.h"
 
 #include <QTest>
@@ -59,8 +59,8 @@ template<typename F> QString refusal(F &&f)
 {
     try {
         f();
-    } catch (const FeeError &e) {
-        return e.message();
+    } catch (const Refusal &e) {
+        return e.text;
     }
     return QString();
 }

@@ -1,7 +1,7 @@
 #include "FeeFixture.h"
 
 #include "fees/FeeCheck.h"
-#include "fees/FeeError.h"
+#include "core/Refusal.h"
 #include "fees/FeeGeneration.h"
 #include "fees/FeeStructure.h"
 #include "fees/Payments.h"
@@ -335,10 +335,10 @@ private Q_SLOTS:
         try {
             GenerateMonthFeeForStudent(*s.db, *s.session, 4);
             QFAIL("the record was written");
-        } catch (const FeeError &e) {
+        } catch (const Refusal &e) {
             QVERIFY2(
-                e.message().contains(databaseFault ? "disk full" : "does not have fee structure"),
-                qPrintable(e.message()));
+                e.text.contains(databaseFault ? "disk full" : "does not have fee structure"),
+                qPrintable(e.text));
         }
         QCOMPARE(CountRecords(*s.db, "MonthFee", "STID = 4"), qint64(0));
     }
@@ -388,8 +388,8 @@ private Q_SLOTS:
         try {
             generateFees(*s.db, *s.session, request(month));
             QFAIL("generation was not refused");
-        } catch (const FeeError &e) {
-            QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        } catch (const Refusal &e) {
+            QVERIFY2(e.text.contains(message), qPrintable(e.text));
         }
         QCOMPARE(s.fingerprint(), before);
     }
@@ -407,7 +407,7 @@ private Q_SLOTS:
         QVERIFY(s.session->CurFeeMonth.isEmpty());
         QCOMPARE(feeMonthChoices(*s.db, s.session->today()).selected.toString(),
                  QStringLiteral("May-2025"));
-        QVERIFY_THROWS_EXCEPTION(FeeError, closeActiveMonth(*s.db, *s.session));
+        QVERIFY_THROWS_EXCEPTION(Refusal, closeActiveMonth(*s.db, *s.session));
         QVERIFY(!GenerateMonthFeeForStudent(*s.db, *s.session, 1)); // no open month: nothing to do
     }
 
@@ -423,12 +423,12 @@ private Q_SLOTS:
         try {
             FeeStructures::save(*s.db, *s.session, in);
             QFAIL("saved without the event fee");
-        } catch (const FeeError &e) {
-            QCOMPARE(e.message(), QStringLiteral("Enter Fee Please"));
-            QCOMPARE(e.field(), QStringLiteral("EventF"));
+        } catch (const Refusal &e) {
+            QCOMPARE(e.text, QStringLiteral("Enter Fee Please"));
+            QCOMPARE(e.field, QStringLiteral("EventF"));
         }
         in.boxes["EventF"] = "40";
-        QVERIFY_THROWS_EXCEPTION(FeeError,
+        QVERIFY_THROWS_EXCEPTION(Refusal,
                                  FeeStructures::save(*s.db, *s.session, in)); // hostel fee
         in.boxes["HostelFee"] = "50";
         in.boxes["TutionF"] = "  ";
@@ -443,7 +443,7 @@ private Q_SLOTS:
         QCOMPARE(loaded->amount("HostelProm"), qint64(0));
         QCOMPARE(loaded->className, QStringLiteral("Class 1"));
         in.session = QStringLiteral("1999-00");
-        QVERIFY_THROWS_EXCEPTION(FeeError, FeeStructures::save(*s.db, *s.session, in));
+        QVERIFY_THROWS_EXCEPTION(Refusal, FeeStructures::save(*s.db, *s.session, in));
     }
 
     void concessionNeedsAReason()
@@ -455,7 +455,7 @@ private Q_SLOTS:
         c.stid = 1;
         c.heads.insert("TutionF", {"Half", Concessions::amountFor("Half", 1255, 0)});
         QCOMPARE(c.head("TutionF").amount, qint64(628));
-        QVERIFY_THROWS_EXCEPTION(FeeError, Concessions::save(*s.db, c));
+        QVERIFY_THROWS_EXCEPTION(Refusal, Concessions::save(*s.db, c));
         QCOMPARE(CountRecords(*s.db, "Concession", QString()), qint64(0));
         QCOMPARE(LookupValue(*s.db, "Student", "Conc", "STID = 1").toInt(), 0);
         c.reason = "Orphan";

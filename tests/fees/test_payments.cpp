@@ -2,7 +2,7 @@
 
 #include "core/db/Upgrader.h"
 #include "fees/FeeCheck.h"
-#include "fees/FeeError.h"
+#include "core/Refusal.h"
 #include "fees/FeeGeneration.h"
 #include "fees/Payments.h"
 
@@ -132,8 +132,8 @@ private Q_SLOTS:
         try {
             Payments::pay(*s.db, *s.session, r);
             QFAIL("the payment was not refused");
-        } catch (const FeeError &e) {
-            QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        } catch (const Refusal &e) {
+            QVERIFY2(e.text.contains(message), qPrintable(e.text));
         }
         QCOMPARE(s.fingerprint(), before);
     }
@@ -208,7 +208,7 @@ private Q_SLOTS:
             QCOMPARE(s.value(col, 2, "Apr-2025"), qint64(0));
         QCOMPARE(CountRecords(*s.db, "RecDetail", "RecNo = 77"), qint64(2));
         QVERIFY_THROWS_EXCEPTION(
-            FeeError, Payments::paySiblings(*s.db, *s.session, {9, {{3, 10}}, 78, {}, {}}));
+            Refusal, Payments::paySiblings(*s.db, *s.session, {9, {{3, 10}}, 78, {}, {}}));
         QCOMPARE(violations(*s.db), QString());
     }
 
@@ -236,7 +236,7 @@ private Q_SLOTS:
         Payments::pay(*s.db, *s.session, payment(1, 300, 1));
         Payments::pay(*s.db, *s.session, payment(1, 200, 2));
         QVERIFY_THROWS_EXCEPTION(
-            FeeError, Payments::correct(*s.db, *s.session, {1, {}, {{"Disc", 100}}, "no"}));
+            Refusal, Payments::correct(*s.db, *s.session, {1, {}, {{"Disc", 100}}, "no"}));
         Payments::correct(
             *s.db, *s.session,
             {1, {}, {{"Disc", 100}, {"ExamF", 40}}, QStringLiteral("  scholarship ")});

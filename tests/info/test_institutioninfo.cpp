@@ -1,6 +1,7 @@
 #include "TestDb.h"
 #include "core/InstitutionInfo.h"
 #include "core/LocalSettings.h"
+#include "core/Refusal.h"
 #include "core/Session.h"
 #include "core/db/DataHelpers.h"
 #include "core/pictures/Pictures.h"
@@ -89,7 +90,7 @@ private Q_SLOTS:
         InstitutionInfo::Details d;
         d.name = QStringLiteral("   ");
         d.city = QStringLiteral("Riverton");
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, InstitutionInfo(*db).saveDetails(d));
+        QVERIFY_THROWS_EXCEPTION(Refusal, InstitutionInfo(*db).saveDetails(d));
         QVERIFY(infoCell(*db, 19, "Valu").isNull());
     }
 

@@ -7,7 +7,7 @@
 #include "core/db/DbError.h"
 #include "core/db/Transaction.h"
 #include "students/forms/AddForm.h"
-#include "students/forms/RecordCommands.h"
+#include "core/gui/RecordCommands.h"
 #include "students/forms/StudentForm.h"
 #include "students/forms/StudentTab.h"
 #include "students/forms/TransportForm.h"

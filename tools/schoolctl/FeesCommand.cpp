@@ -5,7 +5,7 @@
 #include "core/Session.h"
 #include "core/db/OpenSchool.h"
 #include "fees/FeeCheck.h"
-#include "fees/FeeError.h"
+#include "core/Refusal.h"
 #include "fees/FeeGeneration.h"
 #include "fees/Payments.h"
 
@@ -168,8 +168,8 @@ int generate(const DbUrl &url, const QStringList &args)
         }
         out() << r.message << "; records written: " << r.generated << ".\n";
         return 0;
-    } catch (const FeeError &e) {
-        err() << e.message() << "\n";
+    } catch (const Refusal &e) {
+        err() << e.text << "\n";
         return 1;
     }
 }
@@ -190,8 +190,8 @@ int closeMonth(const DbUrl &url, const QStringList &args)
     try {
         out() << "Closed the month " << closeActiveMonth(*db, session).toString() << ".\n";
         return 0;
-    } catch (const FeeError &e) {
-        err() << e.message() << "\n";
+    } catch (const Refusal &e) {
+        err() << e.text << "\n";
         return 1;
     }
 }
@@ -251,8 +251,8 @@ int pay(const DbUrl &url, const QStringList &args)
         out() << "Received " << r.amount << " from student " << r.stid << " for " << r.month
               << ": due " << r.dueBefore << ", balance " << r.dueAfter << ".\n";
         return 0;
-    } catch (const FeeError &e) {
-        err() << e.message() << "\n";
+    } catch (const Refusal &e) {
+        err() << e.text << "\n";
         return 1;
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "students/Refusal.h"
+#include "core/Refusal.h"
 
 #include <QList>
 #include <QString>
@@ -21,7 +21,7 @@ class QTabWidget;
 class QTableView;
 class QWidget;
 
-// Small pieces the student forms share.
+// Small pieces every form shares.
 namespace FormKit {
 
 // A pick list that ignores typed characters (arrows, Enter and Tab still work).

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "students/Refusal.h"
+#include "core/Refusal.h"
 
 #include "core/Access.h"
 

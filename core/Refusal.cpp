@@ -1,4 +1,10 @@
-#include "Refusal.h"
+#include "core/Refusal.h"
+
+const char *Refusal::what() const noexcept
+{
+    m_what = text.toUtf8();
+    return m_what.constData();
+}
 
 std::optional<qint64> parseRecordNumber(const QString &text)
 {
