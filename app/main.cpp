@@ -1,4 +1,6 @@
+#include "accounts/AccountsContributions.h"
 #include "core/AppPaths.h"
+#include "core/DashboardRegistry.h"
 #include "core/LocalSettings.h"
 #include "core/Session.h"
 #include "core/gui/AdminForm.h"
@@ -6,17 +8,22 @@
 #include "core/gui/ChangePasswordForm.h"
 #include "core/gui/DashboardForm.h"
 #include "core/gui/FormRegistry.h"
-#include "core/gui/LoginForm.h"
 #include "core/gui/InfoForms.h"
+#include "core/gui/LoginForm.h"
 #include "core/gui/MainWindow.h"
+#include "core/gui/Messages.h"
+#include "core/report/ReportRegistry.h"
+#include "fees/FeeContributions.h"
 #include "fees/Payments.h"
-#include "fees/forms/FeeForms.h"
 #include "fees/forms/FeeAdjForm.h"
+#include "fees/forms/FeeForms.h"
+#include "payroll/PayrollContributions.h"
 #include "sms/GatewaySettings.h"
 #include "sms/SecretBox.h"
+#include "sms/SmsContributions.h"
 #include "sms/SmsSender.h"
 #include "sms/forms/SmsForms.h"
-#include "core/gui/Messages.h"
+#include "students/StudentContributions.h"
 #include "students/forms/StudentForms.h"
 
 #include <QApplication>
@@ -94,11 +101,23 @@ int main(int argc, char **argv)
     registerStudentForms(registry);
     registerSmsForms(registry);
 
+    // the dashboard's figures and the main window's reports, from the subsystems that own them
+    DashboardRegistry figures;
+    registerStudentFigures(figures);
+    registerFeeFigures(figures);
+    registerPayrollFigures(figures);
+    registerAccountsFigures(figures);
+    registerSmsLoadSteps(figures);
+    ReportRegistry reports;
+    registerFeeReports(reports);
+    registerStudentReports(reports);
+
     UpgradeHooks hooks;
     hooks.reconcileReceipts = [](Database &db) { ReconcileReceipts(db); };
 
     MainWindow window(registry, settings);
     window.setUpgradeHooks(hooks);
+    window.setContributions(&figures, &reports);
 
     auto *login = new LoginForm(settings, hooks);
     if (parser.isSet(dbOption)) {

@@ -4,7 +4,9 @@
 #include <QVariantMap>
 
 class ChildForm;
+class DashboardRegistry;
 class LocalSettings;
+class ReportRegistry;
 class Session;
 
 // Opens a child form by its name ("frmStudent"), with arguments such as {"tab": 1}.
@@ -18,11 +20,14 @@ public:
     virtual ChildForm *openForm(const QString &name, const QVariantMap &args = {}) = 0;
 };
 
-// What every form is given: the logged-in session, this computer's settings, and the way to
-// open its sibling forms. No form reaches for globals.
+// What every form is given: the logged-in session, this computer's settings, the way to
+// open its sibling forms, and what the subsystems contributed to the main window (figures
+// and reports; none when left out). No form reaches for globals.
 struct AppContext
 {
     Session &session;
     LocalSettings &settings;
     FormOpener *opener = nullptr;
+    const DashboardRegistry *dashboard = nullptr;
+    const ReportRegistry *reports = nullptr;
 };

@@ -3,6 +3,8 @@
 #include "FormRegistry.h"
 #include "Messages.h"
 #include "core/Dashboard.h"
+#include "core/DashboardRegistry.h"
+#include "core/InfoRow.h"
 #include "core/LocalSettings.h"
 #include "core/MainCommands.h"
 #include "core/Session.h"
@@ -21,11 +23,8 @@
 namespace {
 constexpr int LogoHeight = 90;
 
-// Money is kept in whole units, so it shows without decimals as it is.
-QString amount(qint64 value)
-{
-    return QString::number(value);
-}
+// What a figure that no subsystem contributed shows.
+const QString Missing = QStringLiteral("-");
 } // namespace
 
 DashboardForm::DashboardForm(AppContext &context, const FormRegistry *registry, QWidget *parent)
@@ -148,31 +147,39 @@ void DashboardForm::refresh()
 {
     try {
         Database &database = db();
-        const Dashboard::Figures f = Dashboard::figures(session());
-        const std::pair<const char *, qint64> values[] = {
-            {"lblActiveStudents", f.activeStudents},
-            {"lblMale", f.maleStudents},
-            {"lblFemale", f.femaleStudents},
-            {"lblWithdrawals", f.withdrawals},
-            {"lblFeeBilled", f.feeBilled},
-            {"lblFeeOutstanding", f.feeOutstanding},
-            {"lblExpenses", f.expensesThisMonth},
-            {"lblActiveStaff", f.activeStaff},
-            {"lblNetPay", f.staffNetPay},
-            {"lblSalaryPaid", f.salaryPaid},
+        const DashboardRegistry *registry = context().dashboard;
+        if (registry)
+            registry->runLoadSteps(database, session());
+        // counts, money in whole units and short texts all show as they are
+        const auto text = [&](const QString &key) {
+            const std::optional<QVariant> v =
+                registry ? registry->value(key, database, session()) : std::nullopt;
+            return v ? v->toString() : Missing;
         };
-        for (const auto &[name, value] : values)
-            m_figures.value(QString::fromLatin1(name))->setText(amount(value));
+        const std::pair<const char *, const QString &> shown[] = {
+            {"lblActiveStudents", DashboardFigure::ActiveStudents},
+            {"lblMale", DashboardFigure::MaleStudents},
+            {"lblFemale", DashboardFigure::FemaleStudents},
+            {"lblWithdrawals", DashboardFigure::Withdrawals},
+            {"lblFeeBilled", DashboardFigure::FeeBilled},
+            {"lblFeeOutstanding", DashboardFigure::FeeOutstanding},
+            {"lblExpenses", DashboardFigure::ExpensesThisMonth},
+            {"lblActiveStaff", DashboardFigure::ActiveStaff},
+            {"lblNetPay", DashboardFigure::StaffNetPay},
+            {"lblSalaryPaid", DashboardFigure::SalaryPaid},
+        };
+        for (const auto &[name, key] : shown)
+            m_figures.value(QString::fromLatin1(name))->setText(text(key));
 
-        m_feeMonth->setText(Dashboard::feeMonthCaption(database, session().today()));
+        m_feeMonth->setText(text(DashboardFigure::FeeMonth));
         const QString name = Dashboard::institutionName(database);
         const QString city = Dashboard::institutionCity(database);
         m_name->setText(name + QStringLiteral("  ") + city);
         context().settings.setTitleLines(name, city);
 
         QPixmap logo;
-        if (logo.loadFromData(
-                ReadPicture(database, QStringLiteral("info"), QStringLiteral("SNO"), 1)))
+        if (logo.loadFromData(ReadPicture(database, QStringLiteral("info"), QStringLiteral("SNO"),
+                                          infoSno(InfoRow::Logo))))
             m_logo->setPixmap(logo.scaledToHeight(LogoHeight, Qt::SmoothTransformation));
         else
             m_logo->clear();

@@ -188,7 +188,8 @@ void MainWindow::startSession(std::unique_ptr<Database> db, std::unique_ptr<Sess
     m_session.reset();
     m_db = std::move(db);
     m_session = std::move(session);
-    m_context = std::make_unique<AppContext>(AppContext{*m_session, m_settings, this});
+    m_context = std::make_unique<AppContext>(
+        AppContext{*m_session, m_settings, this, m_figures, m_reports});
     m_loggedIn = true;
 
     bool hasClasses = false;
@@ -196,9 +197,7 @@ void MainWindow::startSession(std::unique_ptr<Database> db, std::unique_ptr<Sess
         Database &db = *m_db;
         if (QAction *backup = m_actions.value(QStringLiteral("mnuDataLocationandBackup")))
             backup->setText(MainCommands::backupItemCaption(db));
-        Dashboard::applyInfoDefaults(db);
-        m_gateway = Dashboard::gatewaySettings(db);
-        hasClasses = CountRecords(db, QStringLiteral("Classes"), QString()) > 0;
+        hasClasses = Access::classSectionGap(db) != Access::SetupGap::NoClass;
     } catch (const DbError &e) {
         Messages::instance().error(this, QStringLiteral("Error"), e.message());
     }
@@ -633,27 +632,8 @@ void MainWindow::uploadImages()
 
 void MainWindow::printReport(Builtin builtin)
 {
-    AppContext &ctx = *m_context;
     try {
-        switch (builtin) {
-        case Builtin::MonthWiseFeeStatus:
-            printMonthWiseFeeStatus(ctx, this);
-            break;
-        case Builtin::SiblingFeeReport:
-            printSiblingFeeReport(ctx, this);
-            break;
-        case Builtin::ClassStrength:
-            printClassStrength(ctx, this);
-            break;
-        case Builtin::SiblingGroups:
-            printSiblingGroups(ctx, this);
-            break;
-        case Builtin::BlankAdmissionForm:
-            printBlankAdmissionForm(ctx, this);
-            break;
-        default:
-            break;
-        }
+        printMainReport(*m_context, builtin, this);
     } catch (const DbError &e) {
         Messages::instance().error(this, QStringLiteral("Error"), e.message());
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "AppContext.h"
-#include "core/Dashboard.h"
 #include "core/MainCommands.h"
 #include "core/db/Upgrader.h"
 
@@ -14,6 +13,7 @@
 #include <optional>
 
 class ChildForm;
+class DashboardRegistry;
 class Database;
 class FormRegistry;
 class LocalSettings;
@@ -22,6 +22,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QToolBar;
+class ReportRegistry;
 
 // frmMD: the program's main window. Its menus, toolbar and dashboard open every working
 // form as a child window, through the registry the subsystems filled. It owns the database
@@ -44,8 +45,6 @@ public:
     bool isLoggedIn() const { return m_loggedIn; }
     Session *session() const { return m_session.get(); }
     AppContext *context() const { return m_context.get(); }
-    // The SMS gateway settings read at login.
-    const Dashboard::DashboardGateway &gatewaySettings() const { return m_gateway; }
 
     // A form that wants the whole workspace sets Qt::WindowMaximized on itself.
     ChildForm *openForm(const QString &name, const QVariantMap &args = {}) override;
@@ -57,6 +56,12 @@ public:
     void carryOut(const MainCommands::Decision &decision);
 
     void setUpgradeHooks(UpgradeHooks hooks) { m_hooks = std::move(hooks); }
+    // What the subsystems contributed: handed to every form through its context.
+    void setContributions(const DashboardRegistry *figures, const ReportRegistry *reports)
+    {
+        m_figures = figures;
+        m_reports = reports;
+    }
     // Asks for the administrator password (masked); no value means cancelled.
     using PasswordPrompt = std::function<std::optional<QString>(QWidget *parent)>;
     void setAdminPasswordPrompt(PasswordPrompt prompt) { m_passwordPrompt = std::move(prompt); }
@@ -94,6 +99,8 @@ private:
     FormRegistry &m_registry;
     LocalSettings &m_settings;
     UpgradeHooks m_hooks;
+    const DashboardRegistry *m_figures = nullptr;
+    const ReportRegistry *m_reports = nullptr;
     PasswordPrompt m_passwordPrompt;
 
     // Destroyed in reverse order: the context refers to the session, the session to the
@@ -102,7 +109,6 @@ private:
     std::unique_ptr<Session> m_session;
     std::unique_ptr<AppContext> m_context;
     bool m_loggedIn = false;
-    Dashboard::DashboardGateway m_gateway;
 
     QMdiArea *m_mdi = nullptr;
     QToolBar *m_toolbar = nullptr;

@@ -1,12 +1,12 @@
 #include "StudentReports.h"
 
 #include "core/Refusal.h"
+#include "students/StudentMainReports.h"
 #include "students/StudentReportRequests.h"
 
 #include "core/Session.h"
 #include "core/gui/AppContext.h"
 #include "core/gui/Messages.h"
-#include "core/gui/report/MainReports.h"
 #include "core/gui/report/ShowReport.h"
 
 #include <functional>
@@ -77,7 +77,10 @@ void showFilledAdmissionForm(AppContext &context, QWidget *parent, const QString
 
 void showBlankAdmissionForm(AppContext &context, QWidget *parent)
 {
-    printBlankAdmissionForm(context, parent);
+    ShowReport(context,
+               StudentMainReports::blankAdmissionForm(context.session.SchoolName,
+                                                      context.session.SchoolAddress),
+               parent);
 }
 
 void showFeeRecord(AppContext &context, QWidget *parent, const QString &stidText)

@@ -1,3 +1,4 @@
+#include "Contributions.h"
 #include "TestDb.h"
 #include "core/Dashboard.h"
 #include "core/Session.h"
@@ -63,6 +64,14 @@ std::unique_ptr<Database> school(QString *sessionOut)
              "(3, 3, ?)",
              {session, session});
     return db;
+}
+
+qint64 figure(const Contributions &c, const QString &key, Database &db, Session &s)
+{
+    const std::optional<QVariant> v = c.dashboard.value(key, db, s);
+    if (!v)
+        qFatal("figure %s is not registered", qPrintable(key));
+    return v->toLongLong();
 }
 
 } // namespace
@@ -142,21 +151,22 @@ private Q_SLOTS:
             }
         }
 
-        const Dashboard::Figures f = Dashboard::figures(s);
-        QCOMPARE(f.activeStudents, active);
-        QCOMPARE(f.activeStudents, 55);
-        QCOMPARE(f.maleStudents, male);
-        QCOMPARE(f.femaleStudents, female);
-        QCOMPARE(f.maleStudents + f.femaleStudents, active);
-        QCOMPARE(f.feeOutstanding, outstanding);
+        const Contributions c;
+        const auto f = [&](const QString &key) { return figure(c, key, *db, s); };
+        QCOMPARE(f(DashboardFigure::ActiveStudents), active);
+        QCOMPARE(f(DashboardFigure::ActiveStudents), 55);
+        QCOMPARE(f(DashboardFigure::MaleStudents), male);
+        QCOMPARE(f(DashboardFigure::FemaleStudents), female);
+        QCOMPARE(male + female, active);
+        QCOMPARE(f(DashboardFigure::FeeOutstanding), outstanding);
         QVERIFY(outstanding > 0);
-        QCOMPARE(f.feeBilled, billed);
-        QCOMPARE(f.expensesThisMonth, expenses);
-        QCOMPARE(f.expensesThisMonth, 3500);
-        QCOMPARE(f.activeStaff, 3);
-        QCOMPARE(f.staffNetPay, netPay);
-        QCOMPARE(f.salaryPaid, 5000 + 3000 + 4500 + 700);
-        QCOMPARE(f.withdrawals, 2);
+        QCOMPARE(f(DashboardFigure::FeeBilled), billed);
+        QCOMPARE(f(DashboardFigure::ExpensesThisMonth), expenses);
+        QCOMPARE(f(DashboardFigure::ExpensesThisMonth), 3500);
+        QCOMPARE(f(DashboardFigure::ActiveStaff), 3);
+        QCOMPARE(f(DashboardFigure::StaffNetPay), netPay);
+        QCOMPARE(f(DashboardFigure::SalaryPaid), 5000 + 3000 + 4500 + 700);
+        QCOMPARE(f(DashboardFigure::Withdrawals), 2);
     }
 
     void feeMonthCaption_data()
@@ -181,40 +191,56 @@ private Q_SLOTS:
         for (int i = 0; i < openMonths.size(); ++i)
             db->exec("INSERT INTO FeeMonthCrt (SNO, Mont, Clos) VALUES (?, ?, 0)",
                      {i + 2, openMonths[i]});
-        QCOMPARE(Dashboard::feeMonthCaption(*db, today), caption);
+        Session s(*db);
+        s.setToday(today);
+        const Contributions c;
+        QCOMPARE(c.dashboard.value(DashboardFigure::FeeMonth, *db, s)->toString(), caption);
     }
 
-    void infoDefaultsAndGateway()
+    void loadStepsFillTheGatewayDefaults()
     {
         auto db = TestDb::createInstalled();
         db->exec("UPDATE info SET Valu2 = NULL WHERE SNO IN (12, 13, 14, 15, 16, 17, 18, 22)");
         db->exec("UPDATE info SET Valu2 = 'keep' WHERE SNO = 11");
-        Dashboard::applyInfoDefaults(*db);
-        QCOMPARE(
-            db->scalar("SELECT COUNT(*) FROM info WHERE SNO IN (12, 13, 14, 15, 16, 17, 18, 22) "
-                       "AND Valu2 = '0'")
-                .toInt(),
-            8);
+        db->exec("UPDATE info SET Valu2 = 'set' WHERE SNO = 13");
+        Session s(*db);
+        const Contributions c;
+        c.dashboard.runLoadSteps(*db, s);
+        QCOMPARE(db->scalar("SELECT COUNT(*) FROM info WHERE SNO IN (12, 14, 15, 16, 17, 18, 22) "
+                            "AND Valu2 = '0'")
+                     .toInt(),
+                 7);
+        QCOMPARE(db->scalar("SELECT Valu2 FROM info WHERE SNO = 13").toString(),
+                 QStringLiteral("set"));
         QCOMPARE(db->scalar("SELECT Valu2 FROM info WHERE SNO = 11").toString(),
                  QStringLiteral("keep"));
+    }
 
-        const char *values[] = {
-            "phone-user", "phone-pw", "8080", "api-user", "api-pw", "443", "https://sms.test/send"};
-        for (int sno = 12; sno <= 18; ++sno)
-            db->exec("UPDATE info SET Valu2 = ? WHERE SNO = ?",
-                     {QString::fromLatin1(values[sno - 12]), sno});
+    void everyShownFigureIsContributed()
+    {
+        const Contributions c;
+        for (const QString &key : {DashboardFigure::ActiveStudents, DashboardFigure::MaleStudents,
+                                   DashboardFigure::FemaleStudents, DashboardFigure::Withdrawals,
+                                   DashboardFigure::FeeMonth, DashboardFigure::FeeBilled,
+                                   DashboardFigure::FeeOutstanding,
+                                   DashboardFigure::ExpensesThisMonth, DashboardFigure::ActiveStaff,
+                                   DashboardFigure::StaffNetPay, DashboardFigure::SalaryPaid})
+            QVERIFY2(c.dashboard.has(key), qPrintable(key));
+    }
 
-        db->exec("UPDATE info SET Valu = '1' WHERE SNO = 22");
-        Dashboard::DashboardGateway g = Dashboard::gatewaySettings(*db);
-        QCOMPARE(g.kind, 1);
-        QCOMPARE(QStringList({g.userName, g.password, g.apiPort, g.apiUrl}),
-                 QStringList({"phone-user", "phone-pw", "8080", ""}));
-
-        db->exec("UPDATE info SET Valu = '2' WHERE SNO = 22");
-        g = Dashboard::gatewaySettings(*db);
-        QCOMPARE(g.kind, 2);
-        QCOMPARE(QStringList({g.userName, g.password, g.apiPort, g.apiUrl}),
-                 QStringList({"api-user", "api-pw", "443", "https://sms.test/send"}));
+    void aFigureNobodyContributedIsMissing()
+    {
+        auto db = TestDb::createInstalled();
+        Session s(*db);
+        DashboardRegistry registry;
+        QVERIFY(!registry.value(DashboardFigure::ActiveStudents, *db, s));
+        registry.runLoadSteps(*db, s); // nothing to run
+        registerStudentFigures(registry);
+        QVERIFY(registry.value(DashboardFigure::ActiveStudents, *db, s));
+        QCOMPARE(registry.value(DashboardFigure::ActiveStudents, *db, s)->toLongLong(), 0);
+        QVERIFY(!registry.has(DashboardFigure::FeeBilled));
+        QVERIFY(!registry.value(DashboardFigure::FeeBilled, *db, s));
+        QVERIFY(!registry.value(QStringLiteral("noSuchFigure"), *db, s));
     }
 
     void nameCaption()

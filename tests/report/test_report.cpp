@@ -1,3 +1,4 @@
+#include "Contributions.h"
 #include "ReportFixture.h"
 #include "TestDb.h"
 #include "core/Session.h"
@@ -5,10 +6,11 @@
 #include "core/db/DbError.h"
 #include "core/db/SqlQuery.h"
 #include "core/pictures/Pictures.h"
-#include "core/report/MainReportQueries.h"
 #include "core/report/ReportDocument.h"
 #include "core/report/ReportError.h"
 #include "core/report/ReportFormats.h"
+#include "fees/FeeMainReports.h"
+#include "students/StudentMainReports.h"
 #include "tools/demo/DemoSchool.h"
 
 #include <QTest>
@@ -117,7 +119,8 @@ private Q_SLOTS:
     void everyMainReportRendersOnADemoSchool_data()
     {
         QTest::addColumn<QString>("layout");
-        for (const RegisteredReport &r : mainReports())
+        const Contributions c;
+        for (const RegisteredReport &r : c.reports.reports())
             QTest::newRow(qPrintable(r.layout)) << r.layout;
     }
 
@@ -133,12 +136,11 @@ private Q_SLOTS:
         openFeeMonth(*db, QStringLiteral("Feb-2026"), 2026, 2);
         Session session(*db);
         session.loadGlobals();
-        const QList<RegisteredReport> reports = mainReports();
-        const RegisteredReport report =
-            *std::find_if(reports.begin(), reports.end(),
-                          [&](const RegisteredReport &r) { return r.layout == layout; });
+        const Contributions contributions;
+        const RegisteredReport *report = contributions.reports.find(layout);
+        QVERIFY(report);
 
-        const ReportDocument doc = ReportDocument::build(*db, report.build(session, {}));
+        const ReportDocument doc = ReportDocument::build(*db, report->build(session, {}));
 
         QVERIFY(doc.rowCount() > 0);
         const QString html = ReportToHtml(doc);
@@ -146,6 +148,50 @@ private Q_SLOTS:
         QVERIFY(html.contains(QLatin1String("Green Valley School"), Qt::CaseInsensitive));
         const QStringList csv = ReportToCsv(doc).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY(csv.size() >= doc.rowCount() + 1);
+    }
+
+    void everyMainWindowReportIsContributed()
+    {
+        using MainCommands::Builtin;
+        auto db = TestDb::createInstalled();
+        fillSmallSchool(*db);
+        Session session(*db);
+        session.loadGlobals();
+        const Contributions c;
+        const std::pair<Builtin, const char *> reports[] = {
+            {Builtin::MonthWiseFeeStatus, "rptMonthWise"},
+            {Builtin::SiblingFeeReport, "rptSibFee"},
+            {Builtin::ClassStrength, "rptStdStrength"},
+            {Builtin::SiblingGroups, "rptSiblingGrp"},
+            {Builtin::BlankAdmissionForm, "rptAdmFB"},
+        };
+        for (const auto &[builtin, layout] : reports) {
+            const std::optional<ReportRequest> r = c.reports.request(builtin, session);
+            QVERIFY2(r, layout);
+            QCOMPARE(r->layout, QString::fromLatin1(layout));
+            QCOMPARE(int(c.reports.find(QString::fromLatin1(layout))->builtin), int(builtin));
+        }
+        // the main window asks with the session's values
+        QCOMPARE(c.reports.request(Builtin::SiblingFeeReport, session)->binds,
+                 QVariantList{QStringLiteral("Feb-2026")});
+        QCOMPARE(c.reports.reports().size(), qsizetype(std::size(reports)));
+    }
+
+    void aReportNobodyContributedIsMissing()
+    {
+        using MainCommands::Builtin;
+        auto db = TestDb::createInstalled();
+        Session session(*db);
+        ReportRegistry registry;
+        QVERIFY(!registry.request(Builtin::ClassStrength, session));
+        QVERIFY(!registry.find(QStringLiteral("rptStdStrength")));
+        registerStudentReports(registry);
+        QVERIFY(registry.request(Builtin::ClassStrength, session));
+        QVERIFY(!registry.request(Builtin::MonthWiseFeeStatus, session));
+        QVERIFY(!registry.find(QStringLiteral("rptMonthWise")));
+        // commands that are not reports find nothing, whatever is registered
+        QVERIFY(!registry.request(Builtin::None, session));
+        QVERIFY(!registry.request(Builtin::LogOff, session));
     }
 
     void fixedSchoolGivesTheExpectedCsv_data()
@@ -161,8 +207,8 @@ private Q_SLOTS:
         auto db = TestDb::createInstalled();
         fillSmallSchool(*db);
         const ReportRequest request = layout == QLatin1String("rptMonthWise")
-                                          ? monthWiseFeeStatusRequest()
-                                          : classStrengthRequest();
+                                          ? FeeMainReports::monthWiseFeeStatus()
+                                          : StudentMainReports::classStrength();
         const QString csv = ReportToCsv(ReportDocument::build(*db, request));
         QCOMPARE(csv,
                  readText(QStringLiteral(REPORT_EXPECTED "/") + layout + QStringLiteral(".csv")));
@@ -172,7 +218,7 @@ private Q_SLOTS:
     {
         auto db = demoSchool(200);
         db->exec(QStringLiteral("UPDATE Student SET ACT = 0 WHERE STID % 7 = 0"));
-        const ReportDocument doc = ReportDocument::build(*db, classStrengthRequest());
+        const ReportDocument doc = ReportDocument::build(*db, StudentMainReports::classStrength());
 
         QCOMPARE(doc.groups().size(), 10);
         int total = 0;
@@ -216,7 +262,7 @@ private Q_SLOTS:
                                 "Sibling WHERE SBGID = ?) "
                                 "AND STID > (SELECT MIN(STID) FROM Sibling WHERE SBGID = ?)"),
                  {group, group});
-        const ReportDocument doc = ReportDocument::build(*db, siblingGroupsRequest());
+        const ReportDocument doc = ReportDocument::build(*db, StudentMainReports::siblingGroups());
 
         SqlQuery expected(
             *db,
@@ -252,8 +298,8 @@ private Q_SLOTS:
     {
         auto db = TestDb::createInstalled();
         fillSmallSchool(*db);
-        const ReportDocument doc =
-            ReportDocument::build(*db, siblingFeeReportRequest(QStringLiteral("Feb-2026")));
+        const ReportDocument doc = ReportDocument::build(
+            *db, FeeMainReports::siblingFeeReport(QStringLiteral("Feb-2026")));
         QCOMPARE(detailColumn(doc, 1), (QStringList{"1", "2"}));
         QCOMPARE(detailColumn(doc, 6), (QStringList{"3200", "2500"}));
         const int label = int(
@@ -270,7 +316,8 @@ private Q_SLOTS:
         fillSmallSchool(*db);
         setInstitution(*db, QStringLiteral("A&B <Academy>"));
         for (const ReportRequest &request :
-             {siblingFeeReportRequest(QStringLiteral("Feb-2026")), siblingGroupsRequest()}) {
+             {FeeMainReports::siblingFeeReport(QStringLiteral("Feb-2026")),
+              StudentMainReports::siblingGroups()}) {
             const ReportDocument doc = ReportDocument::build(*db, request);
             const QString html = ReportToHtml(doc);
             QVERIFY(html.contains(QLatin1String("&lt;b&gt;&amp;&quot;O&#39;Brien")));
@@ -287,7 +334,7 @@ private Q_SLOTS:
         fillSmallSchool(*db);
         StorePicture(*db, QByteArray("\x89PNG\r\n\x1a\nfake", 12), QStringLiteral("info"),
                      QStringLiteral("SNO"), 1);
-        ReportRequest r = monthWiseFeeStatusRequest();
+        ReportRequest r = FeeMainReports::monthWiseFeeStatus();
         QString html = ReportToHtml(ReportDocument::build(*db, r));
         QVERIFY(html.contains(QLatin1String("Green Valley School")));
         QVERIFY(html.contains(QLatin1String("Phone: 042-111222")));
@@ -305,27 +352,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<ReportRequest>("request");
         QTest::addColumn<QString>("message");
-        ReportRequest r = monthWiseFeeStatusRequest();
+        ReportRequest r = FeeMainReports::monthWiseFeeStatus();
         r.layout = QStringLiteral("rptNoSuch");
         QTest::newRow("unknown layout") << r << "no report layout named \"rptNoSuch\"";
         r.layout = QStringLiteral("../layouts/rptMonthWise");
         QTest::newRow("path as layout") << r << "no report layout named";
-        r = monthWiseFeeStatusRequest();
+        r = FeeMainReports::monthWiseFeeStatus();
         r.sql = QStringLiteral("SELECT Mont, NoSuchColumn FROM MonthFee");
         QTest::newRow("failing query") << r << "";
         r.sql = QStringLiteral("SELECT Mont, Total FROM MonthFee");
         QTest::newRow("fewer columns than text boxes")
             << r << "Text3 is number 3 but the query gives only 2";
-        r = monthWiseFeeStatusRequest();
+        r = FeeMainReports::monthWiseFeeStatus();
         r.labels = {{QStringLiteral("Label9"), QStringLiteral("x")}};
         QTest::newRow("unknown label") << r << "has no label Label9";
-        r = monthWiseFeeStatusRequest();
+        r = FeeMainReports::monthWiseFeeStatus();
         r.pictures = {{QStringLiteral("photo"), QByteArray("x")}};
         QTest::newRow("unknown picture") << r << "has no picture photo";
-        r = classStrengthRequest();
+        r = StudentMainReports::classStrength();
         r.groupSql.clear();
         QTest::newRow("grouped layout, no group query") << r << "no group query";
-        r = classStrengthRequest();
+        r = StudentMainReports::classStrength();
         r.detailKey = QStringLiteral("Nope");
         QTest::newRow("missing key column") << r << "no key column \"Nope\"";
     }

@@ -1,3 +1,4 @@
+#include "Contributions.h"
 #include "MessageRecorder.h"
 #include "ReportFixture.h"
 #include "TestDb.h"
@@ -7,7 +8,8 @@
 #include "core/gui/report/MainReports.h"
 #include "core/gui/report/ReportPreview.h"
 #include "core/gui/report/ShowReport.h"
-#include "core/report/MainReportQueries.h"
+#include "fees/FeeMainReports.h"
+#include "students/StudentMainReports.h"
 #include "tools/demo/DemoSchool.h"
 
 #include <QPrintPreviewWidget>
@@ -62,7 +64,9 @@ struct Office
     Session session{*db};
     QTemporaryDir dir;
     LocalSettings settings{dir.filePath(QStringLiteral("school.conf"))};
-    AppContext context{session, settings};
+    Contributions contributions;
+    AppContext context{session, settings, nullptr, &contributions.dashboard,
+                       &contributions.reports};
 
     Office()
     {
@@ -92,7 +96,8 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("siblings.pdf"));
 
         QString error;
-        QVERIFY2(WriteReportPdf(*db, siblingGroupsRequest(), path, &error), qPrintable(error));
+        QVERIFY2(WriteReportPdf(*db, StudentMainReports::siblingGroups(), path, &error),
+                 qPrintable(error));
 
         const QStringList pages = pdfText(path).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
         QVERIFY(pages.size() >= 2);
@@ -111,9 +116,11 @@ private Q_SLOTS:
         Office office;
         MessageRecorder messages;
         QWidget parent;
-        for (auto print : {printMonthWiseFeeStatus, printSiblingFeeReport, printClassStrength,
-                           printSiblingGroups, printBlankAdmissionForm})
-            print(office.context, &parent);
+        using MainCommands::Builtin;
+        for (Builtin report :
+             {Builtin::MonthWiseFeeStatus, Builtin::SiblingFeeReport, Builtin::ClassStrength,
+              Builtin::SiblingGroups, Builtin::BlankAdmissionForm})
+            QVERIFY(printMainReport(office.context, report, &parent));
         QCOMPARE(messages.texts(), QStringList());
         const QList<ReportPreview *> previews = parent.findChildren<ReportPreview *>();
         QCOMPARE(previews.size(), 5);
@@ -125,6 +132,29 @@ private Q_SLOTS:
         }
     }
 
+    void aReportNobodyContributedSaysSo()
+    {
+        Office office;
+        MessageRecorder messages;
+        QWidget parent;
+        ReportRegistry studentsOnly;
+        registerStudentReports(studentsOnly);
+        AppContext partial{office.session, office.settings, nullptr, nullptr, &studentsOnly};
+        AppContext bare{office.session, office.settings};
+
+        QVERIFY(!printMainReport(partial, MainCommands::Builtin::MonthWiseFeeStatus, &parent));
+        QVERIFY(!printMainReport(bare, MainCommands::Builtin::ClassStrength, &parent));
+        QCOMPARE(messages.entries.size(), 2);
+        for (const MessageRecorder::Entry &e : messages.entries) {
+            QCOMPARE(e.kind, QStringLiteral("error"));
+            QCOMPARE(e.title, QStringLiteral("Error in Printing"));
+            QCOMPARE(e.text, ReportMissingMessage);
+        }
+        QVERIFY(parent.findChildren<ReportPreview *>().isEmpty());
+        QVERIFY(printMainReport(partial, MainCommands::Builtin::ClassStrength, &parent));
+        QCOMPARE(parent.findChildren<ReportPreview *>().size(), 1);
+    }
+
     void previewSavesPdf()
     {
         if (!havePdfToText())
@@ -132,7 +162,7 @@ private Q_SLOTS:
         Office office;
         MessageRecorder messages;
         ReportPreview *preview = ShowReport(
-            office.context, siblingFeeReportRequest(QStringLiteral("Feb-2026")), nullptr);
+            office.context, FeeMainReports::siblingFeeReport(QStringLiteral("Feb-2026")), nullptr);
         QVERIFY(preview);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("fees.pdf"));
@@ -155,7 +185,7 @@ private Q_SLOTS:
         QVERIFY(!ShowReport(office.context, QStringLiteral("rptMonthWise"),
                             QStringLiteral("SELECT NoSuchColumn FROM MonthFee"), {},
                             ReportOrientation::PrinterSetting, true, true, &parent));
-        ReportRequest bad = monthWiseFeeStatusRequest();
+        ReportRequest bad = FeeMainReports::monthWiseFeeStatus();
         bad.layout = QStringLiteral("rptNoSuch");
         QVERIFY(!PrintReportDirectly(office.context, bad, &parent));
         QCOMPARE(messages.entries.size(), 3);

@@ -7,9 +7,11 @@
 #include "core/db/SchemaInstaller.h"
 #include "core/db/Upgrader.h"
 #include "core/gui/report/ShowReport.h"
-#include "core/report/MainReportQueries.h"
 #include "core/report/ReportDocument.h"
 #include "core/report/ReportFormats.h"
+#include "core/report/ReportRegistry.h"
+#include "fees/FeeContributions.h"
+#include "students/StudentContributions.h"
 #include "tools/demo/DemoSchool.h"
 
 #include <QCommandLineParser>
@@ -176,10 +178,20 @@ int cmdDemo(const DbUrl &url, const QStringList &args)
     return 0;
 }
 
+// The reports of the main window, as the program registers them.
+ReportRegistry mainReports()
+{
+    ReportRegistry reports;
+    registerFeeReports(reports);
+    registerStudentReports(reports);
+    return reports;
+}
+
 QString reportList()
 {
     QString text = QStringLiteral("Reports:\n");
-    for (const RegisteredReport &r : mainReports()) {
+    const ReportRegistry reports = mainReports();
+    for (const RegisteredReport &r : reports.reports()) {
         text += QStringLiteral("  %1 %2\n").arg(r.layout.leftJustified(15), r.summary);
         for (const RegisteredReport::Param &param : r.params)
             text += QStringLiteral("  %1   --param %2=...  %3\n")
@@ -216,10 +228,9 @@ int cmdReport(const DbUrl &url, const QStringList &args)
         err() << "Name the report to print.\n" << reportList();
         return 2;
     }
-    const QList<RegisteredReport> reports = mainReports();
-    const auto report = std::find_if(reports.begin(), reports.end(),
-                                     [&](const RegisteredReport &r) { return r.layout == name; });
-    if (report == reports.end()) {
+    const ReportRegistry reports = mainReports();
+    const RegisteredReport *report = reports.find(name);
+    if (!report) {
         err() << "Unknown report \"" << name << "\".\n" << reportList();
         return 2;
     }

@@ -3,30 +3,17 @@
 #include "ShowReport.h"
 #include "core/Session.h"
 #include "core/gui/AppContext.h"
-#include "core/report/MainReportQueries.h"
+#include "core/gui/Messages.h"
+#include "core/report/ReportRegistry.h"
 
-void printMonthWiseFeeStatus(AppContext &ctx, QWidget *parent)
+bool printMainReport(AppContext &ctx, MainCommands::Builtin builtin, QWidget *parent)
 {
-    ShowReport(ctx, monthWiseFeeStatusRequest(), parent);
-}
-
-void printSiblingFeeReport(AppContext &ctx, QWidget *parent)
-{
-    ShowReport(ctx, siblingFeeReportRequest(ctx.session.CurFeeMonth), parent);
-}
-
-void printClassStrength(AppContext &ctx, QWidget *parent)
-{
-    ShowReport(ctx, classStrengthRequest(), parent);
-}
-
-void printSiblingGroups(AppContext &ctx, QWidget *parent)
-{
-    ShowReport(ctx, siblingGroupsRequest(), parent);
-}
-
-void printBlankAdmissionForm(AppContext &ctx, QWidget *parent)
-{
-    ShowReport(ctx, blankAdmissionFormRequest(ctx.session.SchoolName, ctx.session.SchoolAddress),
-               parent);
+    const std::optional<ReportRequest> request =
+        ctx.reports ? ctx.reports->request(builtin, ctx.session) : std::nullopt;
+    if (!request) {
+        Messages::instance().error(parent, QStringLiteral("Error in Printing"),
+                                   ReportMissingMessage);
+        return false;
+    }
+    return ShowReport(ctx, *request, parent) != nullptr;
 }
