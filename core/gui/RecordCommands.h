@@ -28,10 +28,23 @@ public:
         std::function<void()> clear;
     };
 
+    // The form's own buttons (from its .ui file); a null one is left out.
+    struct Buttons
+    {
+        QPushButton *save = nullptr;
+        QPushButton *remove = nullptr;
+        QPushButton *report = nullptr;
+        QPushButton *clear = nullptr;
+        QPushButton *close = nullptr;
+    };
+
     RecordCommands(QWidget *form, const Session &session, int section);
 
-    // Adds the buttons to layout in that order, then a stretch; Close closes the form.
+    // Makes the buttons cmdSave, cmdDelete, cmdReport, cmdClear and cmdClose in layout in that
+    // order, then a stretch, and attaches them.
     void addButtons(QBoxLayout *layout, const Handlers &handlers);
+    // Connects the buttons to the handlers; Close closes the form.
+    void attach(const Buttons &buttons, const Handlers &handlers);
     QPushButton *saveButton() const { return m_save; }
     QPushButton *deleteButton() const { return m_delete; }
     // The form's controls by the field names its refusals use.
@@ -46,6 +59,8 @@ public:
     // ran and was not refused.
     bool save(const std::function<Refused()> &command) const;
     bool remove(const QString &questionTitle, const std::function<Refused()> &command) const;
+    // The same, the question titled with the form's caption.
+    bool remove(const std::function<Refused()> &command) const;
 
 private:
     bool run(const QString &title, const std::function<Refused()> &command) const;
