@@ -35,7 +35,7 @@
 namespace {
 constexpr int RightsSection = StudentStore::RightsSection;
 constexpr int FeeCollectionSection = 4;
-const QSize PhotoFrame(150, 180);
+const QSize PhotoFrame(120, 144);
 
 QString slcCaption(bool received)
 {
