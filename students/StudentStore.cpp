@@ -445,11 +445,12 @@ ClassInfo classInfo(Database &db, const QVariant &classId)
     ClassInfo info;
     if (classId.isNull())
         return info;
-    SqlQuery q(db, QStringLiteral("SELECT CLevel, ELID FROM Classes WHERE ClassID = ?"));
+    SqlQuery q(db, QStringLiteral("SELECT Name, CLevel, ELID FROM Classes WHERE ClassID = ?"));
     q.exec({classId});
     if (q.next()) {
-        info.classLevel = q.value(0).toString();
-        info.levelId = q.value(1).toLongLong();
+        info.name = q.value(0).toString().trimmed();
+        info.classLevel = q.value(1).toString();
+        info.levelId = q.value(2).toLongLong();
     }
     return info;
 }

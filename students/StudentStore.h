@@ -95,9 +95,10 @@ QString admittedClassListSql();
 QString presentClassListSql();
 QString sectionListSql(); // one bound value: the class
 
-// The class's school-level mark and education level (0 when unknown).
+// The class's name, school-level mark and education level (0 when unknown).
 struct ClassInfo
 {
+    QString name; // a new admission's "Admitted to Class:" follows it
     QString classLevel;
     qint64 levelId = 0;
 };

@@ -268,11 +268,8 @@ void StudentForm::presentClassPicked()
     }
     ui.chkSchoolLevel->setChecked(info.classLevel == QLatin1String("S"));
     applyLevel(info.levelId);
-    if (ui.optNewAdmission->isChecked() && ui.cboClass->currentIndex() >= 0) {
-        // the list text is the number, spaces and the name
-        const QString text = ui.cboClass->currentText();
-        FormKit::selectText(ui.cboAdmClass, text.mid(text.indexOf(QLatin1Char(' '))).trimmed());
-    }
+    if (ui.optNewAdmission->isChecked() && !info.name.isEmpty())
+        FormKit::selectText(ui.cboAdmClass, info.name);
 }
 
 void StudentForm::applyLevel(qint64 levelId)

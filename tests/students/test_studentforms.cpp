@@ -220,6 +220,22 @@ private Q_SLOTS:
         QVERIFY(!grid->isVisible());
     }
 
+    // A new admission's "Admitted to Class:" follows the present class; a continuing
+    // student's stays.
+    void admittedClassFollowsThePresentClass()
+    {
+        FormHarness h;
+        StudentForm form(h.context);
+        auto *present = child<QComboBox>(form, "cboClass");
+        auto *admitted = child<QComboBox>(form, "cboAdmClass");
+        present->setCurrentIndex(1);
+        QCOMPARE(admitted->currentText(), QString("Two"));
+        QCOMPARE(child<QComboBox>(form, "cboSection")->count(), 1);
+        child<QRadioButton>(form, "optContinuing")->setChecked(true);
+        present->setCurrentIndex(0);
+        QCOMPARE(admitted->currentText(), QString("Two"));
+    }
+
     // Enter in the search box goes to the first match, Enter there opens it.
     void searchEnterTakesTheFirstMatch()
     {
