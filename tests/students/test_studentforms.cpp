@@ -7,7 +7,9 @@
 #include "core/db/DbError.h"
 #include "core/db/Transaction.h"
 #include "core/gui/RecordCommands.h"
+#include "students/StudentStore.h"
 #include "students/forms/AddForm.h"
+#include "students/forms/SiblingTab.h"
 #include "students/forms/StudentForm.h"
 #include "students/forms/StudentTab.h"
 #include "students/forms/TransportForm.h"
@@ -397,13 +399,21 @@ private Q_SLOTS:
         type(student, "txtSTID", "11");
         student.lookupTypedId();
         child<QPushButton>(student, "cmdDelete")->click();
+        h.school.addStudent(12, 2, true);
+        h.school.db->exec("INSERT INTO Sibling (STID, SBGID) VALUES (11, 1), (12, 1)");
+        auto *siblings = new SiblingTab(h.context, &student);
+        siblings->load(*StudentStore::loadStudent(*h.school.db, 11));
+        h.messages.answers = {false};
+        child<QPushButton>(*siblings, "cmdSibRemove")->click();
 
         QStringList titles;
         for (const auto &e : h.messages.entries)
             titles << e.kind + ": " + e.title;
-        QCOMPARE(titles, (QStringList{"question: Addition Section", "question: Transport Section",
-                                      "question: Student Information"}));
-        QCOMPARE(CountRecords(*h.school.db, "Student", ""), qint64(1));
+        QCOMPARE(titles,
+                 (QStringList{"question: Addition Section", "question: Transport Section",
+                              "question: Student Information", "question: Student Information"}));
+        QCOMPARE(CountRecords(*h.school.db, "Sibling", ""), qint64(2));
+        QCOMPARE(CountRecords(*h.school.db, "Student", ""), qint64(2));
     }
 
     void classesFormTabsNumbersAndRights()
