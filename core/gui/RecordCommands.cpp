@@ -49,6 +49,11 @@ void RecordCommands::attach(const Buttons &buttons, const Handlers &handlers)
     wire(buttons.close, [form] { FormKit::closeForm(form); });
 }
 
+void RecordCommands::setEditing(bool editing)
+{
+    m_editing = editing;
+}
+
 bool RecordCommands::has(Access::Right right) const
 {
     return Access::has(m_session, m_section, right);
@@ -57,7 +62,7 @@ bool RecordCommands::has(Access::Right right) const
 void RecordCommands::applyRights() const
 {
     if (m_save)
-        m_save->setEnabled(has(Access::Right::Save));
+        m_save->setEnabled(has(m_editing ? Access::Right::Edit : Access::Right::Save));
     if (m_delete)
         m_delete->setEnabled(has(Access::Right::Delete));
     if (m_report)
@@ -66,8 +71,9 @@ void RecordCommands::applyRights() const
 
 bool RecordCommands::save(const std::function<Refused()> &command) const
 {
-    if (!has(Access::Right::Save)) {
-        Messages::instance().error(m_form, Access::Title, Access::NoSave);
+    if (!has(m_editing ? Access::Right::Edit : Access::Right::Save)) {
+        Messages::instance().error(m_form, Access::Title,
+                                   m_editing ? Access::NoEdit : Access::NoSave);
         return false;
     }
     return run(QStringLiteral("Save"), command);
@@ -80,8 +86,7 @@ bool RecordCommands::remove(const QString &questionTitle,
         Messages::instance().error(m_form, Access::Title, Access::NoDelete);
         return false;
     }
-    if (!Messages::instance().question(m_form, questionTitle,
-                                       QStringLiteral("Are you sure to delete the record?")))
+    if (!Messages::instance().question(m_form, questionTitle, m_deleteQuestion))
         return false;
     return run(QStringLiteral("Delete"), command);
 }
@@ -96,11 +101,18 @@ bool RecordCommands::run(const QString &title, const std::function<Refused()> &c
     Refused refusal;
     try {
         refusal = command();
+    } catch (const Refusal &thrown) {
+        refusal = thrown;
     } catch (const DbError &e) {
         Messages::instance().error(m_form, title, e.message());
         return false;
+    } catch (const std::exception &e) {
+        Messages::instance().error(m_form, title, QString::fromUtf8(e.what()));
+        return false;
     }
     if (refusal) {
+        if (refusal->title.isEmpty())
+            refusal->title = title;
         refuse(*refusal);
         return false;
     }

@@ -50,21 +50,30 @@ public:
     // The form's controls by the field names its refusals use.
     void setFields(QHash<QString, QWidget *> fields) { m_fields = std::move(fields); }
 
+    // The delete question, when the form words its own.
+    void setDeleteQuestion(const QString &text) { m_deleteQuestion = text; }
+    // The form shows a saved record: Save then asks for the Edit right, else for the Save
+    // right.
+    void setEditing(bool editing);
+
     bool has(Access::Right right) const;
     // Enables Save, Delete and Report by the rights.
     void applyRights() const;
 
     // The right, then for Delete the question, then command. A database error is shown
-    // under the command's caption, a refusal with its field focused. True when the command
-    // ran and was not refused.
+    // under the command's caption, a refusal (returned or thrown; without a title it takes
+    // the command's caption) with its field focused. True when the command ran and was not
+    // refused.
     bool save(const std::function<Refused()> &command) const;
     bool remove(const QString &questionTitle, const std::function<Refused()> &command) const;
     // The same, the question titled with the form's caption.
     bool remove(const std::function<Refused()> &command) const;
 
+    // Shows the refusal and focuses the field it names.
+    void refuse(const Refusal &refusal) const;
+
 private:
     bool run(const QString &title, const std::function<Refused()> &command) const;
-    void refuse(const Refusal &refusal) const;
 
     QWidget *m_form;
     const Session &m_session;
@@ -73,4 +82,6 @@ private:
     QPushButton *m_save = nullptr;
     QPushButton *m_delete = nullptr;
     QPushButton *m_report = nullptr;
+    bool m_editing = false;
+    QString m_deleteQuestion = QStringLiteral("Are you sure to delete the record?");
 };

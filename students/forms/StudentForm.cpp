@@ -71,7 +71,8 @@ bool isEnter(int key)
 } // namespace
 
 StudentForm::StudentForm(AppContext &context, QWidget *parent)
-    : ChildForm(context, parent), m_ui(std::make_unique<Ui::StudentForm>())
+    : ChildForm(context, parent), m_ui(std::make_unique<Ui::StudentForm>()),
+      m_commands(this, context.session, RightsSection)
 {
     m_ui->setupUi(this);
     setUpFields();
@@ -140,10 +141,16 @@ void StudentForm::addExtraTabs()
 void StudentForm::connectCommands()
 {
     Ui::StudentForm &ui = *m_ui;
-    connect(ui.cmdSave, &QPushButton::clicked, this, &StudentForm::save);
-    connect(ui.cmdClear, &QPushButton::clicked, this, &StudentForm::ClearRecord);
-    connect(ui.cmdDelete, &QPushButton::clicked, this, &StudentForm::remove);
-    connect(ui.cmdClose, &QPushButton::clicked, this, [this] { FormKit::closeForm(this); });
+    m_commands.attach({ui.cmdSave, ui.cmdDelete, nullptr, ui.cmdClear, ui.cmdClose},
+                      {[this] { save(); }, [this] { remove(); }, {}, [this] { ClearRecord(); }});
+    m_commands.setDeleteQuestion(QStringLiteral("Are you sure to delete the selected student?"));
+    m_commands.setFields({{StudentStore::FieldStid, ui.txtSTID},
+                          {StudentStore::FieldName, ui.txtName},
+                          {StudentStore::FieldFatherName, ui.txtFName},
+                          {StudentStore::FieldDob, ui.dtpDOB},
+                          {StudentStore::FieldDoa, ui.dtpDOA},
+                          {StudentStore::FieldClass, ui.cboClass},
+                          {StudentStore::FieldSection, ui.cboSection}});
     connect(ui.cmdPrevious, &QPushButton::clicked, this, &StudentForm::previous);
     connect(ui.cmdNext, &QPushButton::clicked, this, &StudentForm::next);
     connect(ui.cmdFeeRec, &QPushButton::clicked, this,
@@ -215,11 +222,10 @@ void StudentForm::applyRights()
     const bool canEdit = Access::has(session(), RightsSection, Access::Right::Edit);
     const bool canReport = Access::has(session(), RightsSection, Access::Right::View);
     const bool mayWrite = m_loadedStid ? canEdit : canSave;
-    ui.cmdSave->setEnabled(mayWrite);
+    m_commands.applyRights();
     ui.cmdAddImage->setEnabled(mayWrite);
     ui.cmdDeleteImage->setEnabled(mayWrite && !m_photoBytes.isEmpty());
     ui.cmdDownloadImage->setEnabled(m_loadedStid.has_value());
-    ui.cmdDelete->setEnabled(Access::has(session(), RightsSection, Access::Right::Delete));
     ui.txtSearch->setEnabled(canReport);
     ui.cmdProfile->setEnabled(canReport);
     ui.cmdPrintAdmForm->setEnabled(canReport);
@@ -308,6 +314,7 @@ void StudentForm::colourCellNo()
 void StudentForm::setLoaded(std::optional<qint64> stid)
 {
     m_loadedStid = stid;
+    m_commands.setEditing(stid.has_value());
     m_ui->tabStudent->setEnabled(stid.has_value());
     applyRights();
 }
@@ -503,19 +510,6 @@ StudentRecord StudentForm::readFields() const
     return r;
 }
 
-void StudentForm::refuse(const Refusal &refusal)
-{
-    Ui::StudentForm &ui = *m_ui;
-    FormKit::show(messages(), this, refusal);
-    const QHash<QString, QWidget *> fields = {
-        {StudentStore::FieldStid, ui.txtSTID},        {StudentStore::FieldName, ui.txtName},
-        {StudentStore::FieldFatherName, ui.txtFName}, {StudentStore::FieldDob, ui.dtpDOB},
-        {StudentStore::FieldDoa, ui.dtpDOA},          {StudentStore::FieldClass, ui.cboClass},
-        {StudentStore::FieldSection, ui.cboSection}};
-    if (QWidget *w = fields.value(refusal.field))
-        w->setFocus();
-}
-
 void StudentForm::SaveRecord()
 {
     save();
@@ -523,32 +517,23 @@ void StudentForm::SaveRecord()
 
 void StudentForm::save()
 {
-    const StudentRecord record = readFields();
-    for (StudentTab *tab : m_extraTabs) {
-        if (Refused refusal = tab->validate(record)) {
-            refuse(*refusal);
-            return;
-        }
-    }
     StudentStore::SaveResult result;
-    try {
+    const bool saved = m_commands.save([&]() -> Refused {
+        const StudentRecord record = readFields();
+        for (StudentTab *tab : m_extraTabs) {
+            if (Refused refusal = tab->validate(record))
+                return refusal;
+        }
         result = StudentStore::saveStudent(
             session(), m_ui->txtSTID->text(), record, m_loadedStid, m_photoChange,
             [this](Transaction &tx, const StudentRecord &saved, bool admitted) {
                 for (StudentTab *tab : m_extraTabs)
                     tab->save(tx, saved, admitted);
             });
-    } catch (const DbError &e) {
-        messages().error(this, QStringLiteral("Save"), e.message());
+        return result.refusal;
+    });
+    if (!saved)
         return;
-    } catch (const std::exception &e) {
-        messages().error(this, QStringLiteral("Save"), QString::fromUtf8(e.what()));
-        return;
-    }
-    if (result.refusal) {
-        refuse(*result.refusal);
-        return;
-    }
     m_photoChange = {};
     if (showStudent(result.stid)) {
         for (StudentTab *tab : m_extraTabs)
@@ -564,23 +549,18 @@ void StudentForm::remove()
     const QString stidText = m_ui->txtSTID->text();
     try {
         if (Refused refusal = StudentStore::checkDeletable(db(), stidText)) {
-            refuse(*refusal);
-            return;
-        }
-        if (!messages().question(this, windowTitle(),
-                                 QStringLiteral("Are you sure to delete the selected student?")))
-            return;
-        if (Refused refusal = StudentStore::deleteStudent(db(), stidText.toLongLong())) {
-            refuse(*refusal);
+            m_commands.refuse(*refusal);
             return;
         }
     } catch (const DbError &e) {
         messages().error(this, QStringLiteral("Delete"), e.message());
         return;
     }
+    if (!m_commands.remove(
+            [&] { return StudentStore::deleteStudent(db(), stidText.toLongLong()); }))
+        return;
     // the fields stay on screen; saving them again admits a new student
     setLoaded(std::nullopt);
-    m_ui->tabStudent->setEnabled(false);
 }
 
 void StudentForm::PreviousRecord()
@@ -634,7 +614,7 @@ bool StudentForm::setPhotoFromFile(const QString &path)
         return false;
     }
     if (Refused refusal = StudentStore::checkPhotoSize(file.size())) {
-        refuse(*refusal);
+        m_commands.refuse(*refusal);
         return false;
     }
     const QByteArray bytes = file.readAll();
@@ -674,7 +654,7 @@ bool StudentForm::changePhoto(const StudentStore::PhotoChange &change, const QSt
         // a saved student's photograph changes at once, as nothing else of the record needs it
         try {
             if (Refused refusal = StudentStore::storePhoto(session(), *m_loadedStid, change)) {
-                refuse(*refusal);
+                m_commands.refuse(*refusal);
                 return false;
             }
         } catch (const DbError &e) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/gui/ChildForm.h"
+#include "core/gui/RecordCommands.h"
 #include "students/StudentStore.h"
 
 #include <QByteArray>
@@ -65,7 +66,6 @@ private:
     bool showStudent(qint64 stid);
     StudentRecord readFields() const;
     void showRecord(const StudentRecord &record);
-    void refuse(const Refusal &refusal);
     void setLoaded(std::optional<qint64> stid);
     QList<QLineEdit *> admissionNumberBoxes() const;
 
@@ -83,6 +83,7 @@ private:
     void hideSearch();
 
     std::unique_ptr<Ui::StudentForm> m_ui;
+    RecordCommands m_commands;
     QList<StudentTab *> m_extraTabs;
 
     std::optional<qint64> m_loadedStid;

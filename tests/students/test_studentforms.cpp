@@ -508,6 +508,22 @@ private Q_SLOTS:
         QVERIFY(!commands.save([]() -> Refused { throw DbError(QStringLiteral("disk full")); }));
         QCOMPARE(h.messages.entries.last().title, QString("Save"));
         QCOMPARE(h.messages.lastText(), QString("disk full"));
+        other->setFocus();
+        QVERIFY(!commands.save([]() -> Refused {
+            throw Refusal({}, QStringLiteral("Name taken"), QStringLiteral("Name"));
+        }));
+        QCOMPARE(h.messages.entries.last().title, QString("Save"));
+        QCOMPARE(h.messages.lastText(), QString("Name taken"));
+        QCOMPARE(QApplication::focusWidget(), name);
+
+        // a saved record shown: Save asks for the Edit right
+        h.school.setRights(1, {true, false, true, true});
+        commands.setEditing(true);
+        QVERIFY(!commands.save(fine));
+        QCOMPARE(h.messages.lastText(), Access::NoEdit);
+        commands.setEditing(false);
+        QVERIFY(commands.save(fine));
+        QCOMPARE(ran, 2);
     }
 };
 
