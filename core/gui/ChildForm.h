@@ -27,6 +27,9 @@ public:
     virtual void NextRecord() {}
     virtual void ClearRecord() {}
 
+    // True while the form holds entries not yet saved; closing then asks first.
+    virtual bool hasUnsavedChanges() const { return false; }
+
 protected:
     AppContext &context() const { return m_context; }
     Session &session() const { return m_context.session; }
