@@ -65,8 +65,8 @@ bool RecordCommands::remove(const QString &questionTitle,
         Messages::instance().error(m_form, Access::Title, Access::NoDelete);
         return false;
     }
-    if (!Messages::instance().question(m_form, questionTitle,
-                                       QStringLiteral("Are you sure to delete the record?")))
+    if (!Messages::instance().deleteQuestion(m_form, questionTitle,
+                                             QStringLiteral("Are you sure to delete the record?")))
         return false;
     return run(QStringLiteral("Delete"), command);
 }

@@ -1,4 +1,7 @@
 #include "AdmissionFeeTabs.h"
+#include "ui_ConcessionTab.h"
+#include "ui_MonthFeeTab.h"
+#include "ui_TransportTab.h"
 
 #include "core/Refusal.h"
 
@@ -7,45 +10,33 @@
 #include "core/db/DbError.h"
 #include "core/db/Transaction.h"
 #include "core/gui/AppContext.h"
+#include "core/gui/FormKit.h"
 #include "core/gui/KeyFilters.h"
 #include "core/gui/Messages.h"
-#include "core/gui/FormKit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
 constexpr int StudentSection = 1;
 
-QLineEdit *amountBox(QWidget *parent, const QString &name)
+void initAmountBox(QLineEdit *e)
 {
-    auto *e = new QLineEdit(QStringLiteral("0"), parent);
-    e->setObjectName(name);
     e->setValidator(DigitsOnly(e));
-    e->setMaximumWidth(110);
     // an emptied box counts as 0
     QObject::connect(e, &QLineEdit::editingFinished, e, [e] {
         if (e->text().trimmed().isEmpty())
             e->setText(QStringLiteral("0"));
     });
-    return e;
 }
 
 qint64 amountOf(const QLineEdit *e)
 {
     return e->text().trimmed().toLongLong();
-}
-
-QLabel *caption(const QString &text, QWidget *parent)
-{
-    return new QLabel(text, parent);
 }
 
 } // namespace
@@ -67,12 +58,9 @@ Database &AdmissionFeeTab::db() const
     return m_context.session.db();
 }
 
-QPushButton *AdmissionFeeTab::makeSaveButton()
+void AdmissionFeeTab::initSaveButton(QPushButton *button)
 {
-    auto *b = new QPushButton(QStringLiteral("Save this str&ucture"), this);
-    b->setObjectName(QStringLiteral("cmdSaveStructure"));
-    b->setEnabled(Access::has(session(), StudentSection, Access::Right::Save));
-    return b;
+    button->setEnabled(Access::has(session(), StudentSection, Access::Right::Save));
 }
 
 bool AdmissionFeeTab::mayWrite(bool orEdit)
@@ -102,54 +90,24 @@ bool AdmissionFeeTab::run(const QString &title, const std::function<QString()> &
 // --- Transport ---------------------------------------------------------------------------
 
 TransportTab::TransportTab(AppContext &context, AdmissionFeeState &state, QWidget *parent)
-    : AdmissionFeeTab(context, state, parent)
+    : AdmissionFeeTab(context, state, parent), m_ui(std::make_unique<Ui::TransportTab>())
 {
-    auto *grid = new QGridLayout(this);
-    m_avail = new QCheckBox(QStringLiteral("Avail Transport"), this);
-    m_avail->setObjectName(QStringLiteral("chkTransport"));
-    m_showAll = new QCheckBox(QStringLiteral("Show All"), this);
-    m_showAll->setObjectName(QStringLiteral("chkShowAll"));
-    m_route = new QComboBox(this);
-    m_route->setObjectName(QStringLiteral("cmbRoute"));
+    m_ui->setupUi(this);
+    m_avail = m_ui->chkTransport;
+    m_showAll = m_ui->chkShowAll;
+    m_route = m_ui->cmbRoute;
+    m_vehicles = m_ui->cmbVehicle;
+    m_vehicle = m_ui->txtVehicle;
+    m_driver = m_ui->lblDriver;
+    m_type = m_ui->lblType;
+    m_routeName = m_ui->lblRouteName;
+    m_fee = m_ui->lblFare;
+    m_hostel = m_ui->chkHostel;
+    m_save = m_ui->cmdSaveStructure;
+    initSaveButton(m_save);
     FormKit::refuseTyping(m_route);
-    m_vehicles = new QComboBox(this);
-    m_vehicles->setObjectName(QStringLiteral("cmbVehicle"));
     FormKit::refuseTyping(m_vehicles);
-    m_vehicle = new QLineEdit(QStringLiteral("1"), this);
-    m_vehicle->setObjectName(QStringLiteral("txtVehicle"));
     m_vehicle->setValidator(DigitsOnly(m_vehicle));
-    m_vehicle->setMaximumWidth(80);
-    m_driver = new QLabel(this);
-    m_driver->setObjectName(QStringLiteral("lblDriver"));
-    m_type = new QLabel(this);
-    m_type->setObjectName(QStringLiteral("lblType"));
-    m_routeName = new QLabel(this);
-    m_routeName->setObjectName(QStringLiteral("lblRouteName"));
-    m_fee = new QLabel(this);
-    m_fee->setObjectName(QStringLiteral("lblFare"));
-    m_hostel = new QCheckBox(QStringLiteral("Avail Hostel"), this);
-    m_hostel->setObjectName(QStringLiteral("chkHostel"));
-    m_save = makeSaveButton();
-
-    grid->addWidget(m_avail, 0, 0);
-    grid->addWidget(m_showAll, 0, 1);
-    grid->addWidget(m_hostel, 0, 3);
-    grid->addWidget(caption(QStringLiteral("Rout Name:"), this), 1, 0);
-    grid->addWidget(m_route, 1, 1);
-    grid->addWidget(caption(QStringLiteral("Vehicle :"), this), 1, 2);
-    grid->addWidget(m_vehicles, 1, 3);
-    grid->addWidget(m_vehicle, 1, 4);
-    grid->addWidget(caption(QStringLiteral("Driver Name:"), this), 2, 0);
-    grid->addWidget(m_driver, 2, 1);
-    grid->addWidget(caption(QStringLiteral("Transport Type:"), this), 2, 2);
-    grid->addWidget(m_type, 2, 3);
-    grid->addWidget(caption(QStringLiteral("Rout Name:"), this), 3, 0);
-    grid->addWidget(m_routeName, 3, 1);
-    grid->addWidget(caption(QStringLiteral("Fee:"), this), 3, 2);
-    grid->addWidget(m_fee, 3, 3);
-    grid->addWidget(m_save, 4, 4);
-    grid->setColumnStretch(5, 1);
-    grid->setRowStretch(5, 1);
 
     m_haveRoutes = !AdmissionFees::routes(db()).isEmpty();
     connect(m_avail, &QCheckBox::toggled, this, [this](bool on) {
@@ -329,49 +287,27 @@ void TransportTab::saveStructure()
 // --- Concession ---------------------------------------------------------------------------
 
 ConcessionTab::ConcessionTab(AppContext &context, AdmissionFeeState &state, QWidget *parent)
-    : AdmissionFeeTab(context, state, parent)
+    : AdmissionFeeTab(context, state, parent), m_ui(std::make_unique<Ui::ConcessionTab>())
 {
-    // the heads in the order the office reads them, by Concession amount column
-    static const QList<std::pair<const char *, const char *>> heads = {
-        {"Admission Fee:", "RegF"},       {"Promotion Fee:", "PromotF"},
-        {"Tution Fee:", "TutionF"},       {"Transport Fee:", "TransF"},
-        {"Exam Fee:", "ExamF"},           {"Comp. Fee:", "CompF"},
-        {"Event Fee:", "EventF"},         {"Hostel Admission", "HostelAdm"},
-        {"Hostel Fee:", "HostelFee"},     {"Misc. Fee:", "Misc"},
-        {"Hostel Promotion:", "HostelProm"}};
-    auto *outer = new QVBoxLayout(this);
-    m_avail = new QCheckBox(QStringLiteral("Avail Concession"), this);
-    m_avail->setObjectName(QStringLiteral("chkConcession"));
-    outer->addWidget(m_avail);
-    auto *grid = new QGridLayout;
-    outer->addLayout(grid);
-    for (int i = 0; i < heads.size(); ++i) {
+    m_ui->setupUi(this);
+    // the Concession amount columns, in the order the office reads them
+    static const char *const columns[] = {"RegF",      "PromotF", "TutionF",   "TransF",
+                                          "ExamF",     "CompF",   "EventF",    "HostelAdm",
+                                          "HostelFee", "Misc",    "HostelProm"};
+    m_avail = m_ui->chkConcession;
+    for (const char *column : columns) {
         Row r;
-        r.column = QString::fromLatin1(heads.at(i).second);
-        r.kind = new QComboBox(this);
-        r.kind->setObjectName(QStringLiteral("cmbKind") + r.column);
-        r.kind->addItems({QStringLiteral("Non"), QStringLiteral("Optional"), QStringLiteral("Half"),
-                          QStringLiteral("Full")});
+        r.column = QString::fromLatin1(column);
+        r.kind = findChild<QComboBox *>(QStringLiteral("cmbKind") + r.column);
+        r.amount = findChild<QLineEdit *>(QStringLiteral("txtConc") + r.column);
         FormKit::refuseTyping(r.kind);
-        r.amount = amountBox(this, QStringLiteral("txtConc") + r.column);
-        const int row = i % 6;
-        const int col = (i / 6) * 3;
-        grid->addWidget(caption(QString::fromLatin1(heads.at(i).first), this), row, col);
-        grid->addWidget(r.kind, row, col + 1);
-        grid->addWidget(r.amount, row, col + 2);
+        initAmountBox(r.amount);
         connect(r.kind, &QComboBox::currentIndexChanged, this, &ConcessionTab::kindChanged);
         m_rows << r;
     }
-    auto *reasonLine = new QHBoxLayout;
-    reasonLine->addWidget(caption(QStringLiteral("Reason for Fee concession:"), this));
-    m_reason = new QLineEdit(this);
-    m_reason->setObjectName(QStringLiteral("txtReason"));
-    m_reason->setMaxLength(200);
-    reasonLine->addWidget(m_reason, 1);
-    m_save = makeSaveButton();
-    reasonLine->addWidget(m_save);
-    outer->addLayout(reasonLine);
-    outer->addStretch(1);
+    m_reason = m_ui->txtReason;
+    m_save = m_ui->cmdSaveStructure;
+    initSaveButton(m_save);
 
     connect(m_avail, &QCheckBox::toggled, this, &ConcessionTab::applyEnabling);
     connect(&m_state, &AdmissionFeeState::changed, this, &ConcessionTab::applyEnabling);
@@ -482,44 +418,25 @@ void ConcessionTab::saveStructure()
 // --- Month Fees --------------------------------------------------------------------------
 
 MonthFeeTab::MonthFeeTab(AppContext &context, AdmissionFeeState &state, QWidget *parent)
-    : AdmissionFeeTab(context, state, parent)
+    : AdmissionFeeTab(context, state, parent), m_ui(std::make_unique<Ui::MonthFeeTab>())
 {
-    static const QList<std::pair<const char *, std::optional<MonthFlag>>> boxes = {
-        {"Apply Admission Fee", MonthFlag::Adm},
-        {"Apply Promotion  Fee", MonthFlag::Prom},
-        {"Apply Examination Fee", MonthFlag::Exam},
-        {"Apply Sports Fee", MonthFlag::Sport},
-        {"Apply Event Fee", MonthFlag::Event},
-        {"Apply Transport Fee", MonthFlag::Transp},
-        {"Apply Miscellaneous Fee", MonthFlag::Misc},
-        {"Apply Tution Fee", std::nullopt},
-        {"Hostel Fee", MonthFlag::HFee},
-        {"Hostel Admission", MonthFlag::HAdm},
-        {"Hostel Promotion", MonthFlag::HProm},
-        {"BISE Registration Fee", MonthFlag::BISE},
-        {"Security", MonthFlag::Security}};
-    auto *grid = new QGridLayout(this);
-    grid->addWidget(caption(QStringLiteral("Generate Fee:"), this), 0, 0);
-    m_month = new QComboBox(this);
-    m_month->setObjectName(QStringLiteral("cmbFeeMonth"));
+    m_ui->setupUi(this);
+    // chkApply0, chkApply1... in this order; nothing: the tuition box
+    static const std::optional<MonthFlag> flags[] = {
+        MonthFlag::Adm,    MonthFlag::Prom, MonthFlag::Exam,    MonthFlag::Sport, MonthFlag::Event,
+        MonthFlag::Transp, MonthFlag::Misc, std::nullopt,       MonthFlag::HFee,  MonthFlag::HAdm,
+        MonthFlag::HProm,  MonthFlag::BISE, MonthFlag::Security};
+    m_month = m_ui->cmbFeeMonth;
     FormKit::refuseTyping(m_month);
-    grid->addWidget(m_month, 0, 1);
-    for (int i = 0; i < boxes.size(); ++i) {
-        auto *b = new QCheckBox(QString::fromLatin1(boxes.at(i).first), this);
-        b->setObjectName(QStringLiteral("chkApply%1").arg(i));
-        grid->addWidget(b, 1 + i % 5, i / 5);
-        m_boxes << Box{b, boxes.at(i).second};
-    }
-    grid->addWidget(caption(QStringLiteral("Running Balance:"), this), 6, 0);
-    m_balance = amountBox(this, QStringLiteral("txtRunningBalance"));
-    grid->addWidget(m_balance, 6, 1);
-    grid->addWidget(caption(QStringLiteral("Stationary / Books"), this), 7, 0);
-    m_stationery = amountBox(this, QStringLiteral("txtStationery"));
-    grid->addWidget(m_stationery, 7, 1);
-    m_save = makeSaveButton();
-    grid->addWidget(m_save, 7, 2);
-    grid->setColumnStretch(3, 1);
-    grid->setRowStretch(8, 1);
+    int i = 0;
+    for (const std::optional<MonthFlag> &flag : flags)
+        m_boxes << Box{findChild<QCheckBox *>(QStringLiteral("chkApply%1").arg(i++)), flag};
+    m_balance = m_ui->txtRunningBalance;
+    m_stationery = m_ui->txtStationery;
+    initAmountBox(m_balance);
+    initAmountBox(m_stationery);
+    m_save = m_ui->cmdSaveStructure;
+    initSaveButton(m_save);
     EnterToTab(m_balance);
     EnterToTab(m_stationery);
 
@@ -598,9 +515,8 @@ AdmissionFees::FirstMonthInput MonthFeeTab::input() const
 bool MonthFeeTab::build(qint64 stid)
 {
     const AdmissionFees::FirstMonthInput in = input();
-    const bool ok = run(QStringLiteral("Fee"), [&] {
-        return AdmissionFees::buildMonthRecord(db(), session(), stid, in);
-    });
+    const bool ok = run(QStringLiteral("Fee"),
+                        [&] { return AdmissionFees::buildMonthRecord(db(), session(), stid, in); });
     applyEnabling();
     return ok;
 }
@@ -628,6 +544,10 @@ void MonthFeeTab::saved(const StudentRecord &saved, bool admitted)
     m_state.student = saved;
     build(saved.stid);
 }
+
+TransportTab::~TransportTab() = default;
+ConcessionTab::~ConcessionTab() = default;
+MonthFeeTab::~MonthFeeTab() = default;
 
 QList<StudentTab *> makeAdmissionFeeTabs(AppContext &context, QWidget *parent)
 {

@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -15,6 +16,12 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace Ui {
+class ConcessionTab;
+class MonthFeeTab;
+class TransportTab;
+} // namespace Ui
 
 // What the admission form's fee tabs share: the student shown and the facilities that
 // switch the concession and hostel boxes on.
@@ -45,8 +52,8 @@ public:
 protected:
     Session &session() const;
     Database &db() const;
-    // "Save this str&ucture" for this tab; enabled by the Save right of section 1.
-    QPushButton *makeSaveButton();
+    // "Save this str&ucture" of this tab: enabled by the Save right of section 1.
+    void initSaveButton(QPushButton *button);
     bool mayWrite(bool orEdit);
     // Runs a write; Refusal and database errors become their message boxes.
     bool run(const QString &title, const std::function<QString()> &write);
@@ -60,6 +67,7 @@ class TransportTab : public AdmissionFeeTab
     Q_OBJECT
 public:
     TransportTab(AppContext &context, AdmissionFeeState &state, QWidget *parent);
+    ~TransportTab() override;
 
     QString title() const override { return QStringLiteral("Transport"); }
     void load(const StudentRecord &record) override;
@@ -75,6 +83,7 @@ private:
     void hostelClicked(bool on);
     void applyEnabling();
 
+    std::unique_ptr<Ui::TransportTab> m_ui;
     QCheckBox *m_avail = nullptr;
     QCheckBox *m_showAll = nullptr;
     QComboBox *m_route = nullptr;
@@ -94,6 +103,7 @@ class ConcessionTab : public AdmissionFeeTab
     Q_OBJECT
 public:
     ConcessionTab(AppContext &context, AdmissionFeeState &state, QWidget *parent);
+    ~ConcessionTab() override;
 
     QString title() const override { return QStringLiteral("Concession"); }
     void load(const StudentRecord &record) override;
@@ -113,6 +123,7 @@ private:
     void applyEnabling();
     StudentConcession fromBoxes() const;
 
+    std::unique_ptr<Ui::ConcessionTab> m_ui;
     QCheckBox *m_avail = nullptr;
     QList<Row> m_rows;
     QLineEdit *m_reason = nullptr;
@@ -125,6 +136,7 @@ class MonthFeeTab : public AdmissionFeeTab
     Q_OBJECT
 public:
     MonthFeeTab(AppContext &context, AdmissionFeeState &state, QWidget *parent);
+    ~MonthFeeTab() override;
 
     QString title() const override { return QStringLiteral("Month Fees"); }
     void load(const StudentRecord &record) override;
@@ -150,6 +162,7 @@ private:
     void applyEnabling();
     bool build(qint64 stid);
 
+    std::unique_ptr<Ui::MonthFeeTab> m_ui;
     QComboBox *m_month = nullptr;
     QList<Box> m_boxes;
     QLineEdit *m_balance = nullptr;

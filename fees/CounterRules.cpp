@@ -1,0 +1,74 @@
+#include "CounterRules.h"
+
+namespace CounterRules {
+
+std::optional<qint64> parseAmount(const QString &typed)
+{
+    const QString text = typed.trimmed();
+    // twelve digits at most, so the value below cannot overflow
+    if (text.isEmpty() || text.size() > 12)
+        return std::nullopt;
+    qint64 value = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+
+Totals totals(const QHash<QString, qint64> &heads, qint64 previousBalance, qint64 received,
+              qint64 amount)
+{
+    Totals t;
+    t.netTotal = previousBalance;
+    for (auto it = heads.cbegin(); it != heads.cend(); ++it)
+        t.netTotal += it.key().compare(QLatin1String("Disc"), Qt::CaseInsensitive) == 0
+                          ? -it.value()
+                          : it.value();
+    t.netBalance = t.netTotal - received;
+    t.balanceAfter = t.netBalance - amount;
+    return t;
+}
+
+bool isSmsNumber(const QString &cellNo)
+{
+    return cellNo.size() == 11 && cellNo.startsWith(QLatin1String("03"));
+}
+
+QString receiptSmsText(const QString &regTag, qint64 amount, const QString &studentName,
+                       const QString &className, const QString &newBalance)
+{
+    return QStringLiteral("From: %1. Fee amount of Rs. %2 is received in account of %3 Class "
+                          ":%4: New Balance=%5")
+        .arg(regTag.toUpper())
+        .arg(amount)
+        .arg(studentName.toUpper(), className, newBalance);
+}
+
+ReceiptVariant receiptVariant(int schoolCode)
+{
+    switch (schoolCode) {
+    case 11:
+        return ReceiptVariant::Code11;
+    case 17:
+        return ReceiptVariant::Code17;
+    default:
+        return ReceiptVariant::Standard;
+    }
+}
+
+QString receiptLayout(ReceiptVariant variant)
+{
+    switch (variant) {
+    case ReceiptVariant::Code11:
+        return QStringLiteral("rptFeeReceipt11");
+    case ReceiptVariant::Code17:
+        return QStringLiteral("rptFeeReceipt17");
+    case ReceiptVariant::Standard:
+        break;
+    }
+    return QStringLiteral("rptFeeReceipt1");
+}
+
+} // namespace CounterRules
