@@ -30,7 +30,7 @@ qint64 head(const QHash<QString, QString> &heads, const QString &column)
     const QString typed = heads.value(column).trimmed();
     if (typed.isEmpty())
         return 0;
-    const auto value = CounterRules::parseAmount(typed);
+    const auto value = FeeHeads::parseAmount(typed);
     if (!value)
         throw notAnAmount(typed, column);
     return *value;
@@ -41,7 +41,7 @@ qint64 receiptNumber(const QString &typed)
     const QString text = typed.trimmed();
     if (text.isEmpty())
         return 0;
-    const auto value = CounterRules::parseAmount(text);
+    const auto value = FeeHeads::parseAmount(text);
     if (!value)
         throw Refusal(kSave, QStringLiteral("\"%1\" is not a receipt number.").arg(text),
                       QStringLiteral("receiptNo"));
@@ -53,7 +53,7 @@ qint64 receivedAmount(const QString &typed)
     if (typed.trimmed().isEmpty())
         throw Refusal(kSave, QStringLiteral("Enter received amount, Please"),
                       QStringLiteral("amount"));
-    const auto value = CounterRules::parseAmount(typed);
+    const auto value = FeeHeads::parseAmount(typed);
     if (!value)
         throw notAnAmount(typed, QStringLiteral("amount"));
     if (*value == 0)

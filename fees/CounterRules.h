@@ -5,18 +5,9 @@
 
 #include <optional>
 
-// The fee counter's small rules, apart from any window: the figures it shows, what it takes
-// as typed text, the receipt's text message and which receipt layout a school prints.
+// The fee counter's small rules, apart from any window: the figures it shows, the
+// receipt's text message and which receipt layout a school prints.
 namespace CounterRules {
-
-// The largest amount the counter takes in one payment or head box: twelve digits, far past
-// any school fee and far inside 64 bits, so sums of many of them cannot overflow.
-inline constexpr qint64 MaxAmount = 999'999'999'999;
-
-// An amount typed at the counter: ASCII digits only (spaces around are ignored), at most
-// MaxAmount. Nothing for anything else: letters ("15OO"), signs, decimals, other scripts'
-// digits, empty text.
-std::optional<qint64> parseAmount(const QString &typed);
 
 struct Totals
 {

@@ -54,7 +54,7 @@ QString columnOf(const QLineEdit *box)
 // What a box shows as a figure; text that is not an amount counts 0 until it is corrected.
 qint64 figure(const QLineEdit *box)
 {
-    return CounterRules::parseAmount(box->text()).value_or(0);
+    return FeeHeads::parseAmount(box->text()).value_or(0);
 }
 
 void setupGrid(QTableView *view, QStandardItemModel *model)
@@ -509,7 +509,7 @@ void FeeAdjForm::saveSiblings()
     if (!run(SaveCommand, [&] { result = m_desk->paySiblings(payment); }))
         return;
     warnReusedReceipt(messages(), this, result.duplicateReceiptNo,
-                      CounterRules::parseAmount(payment.receiptNo).value_or(0));
+                      FeeHeads::parseAmount(payment.receiptNo).value_or(0));
     loadStudent(m_stid);
     messages().information(this, SaveCommand, QStringLiteral("Records Saved."));
 }
@@ -580,7 +580,7 @@ void FeeAdjForm::save()
     if (!run(SaveCommand, [&] { result = m_desk->pay(payment); }))
         return;
     warnReusedReceipt(messages(), this, result.duplicateReceiptNo,
-                      CounterRules::parseAmount(payment.receiptNo).value_or(0));
+                      FeeHeads::parseAmount(payment.receiptNo).value_or(0));
     const QString balanceAfter = m_ui->lblBalance->text();
     loadStudent(m_stid);
     m_ui->cmdSave->setEnabled(false);

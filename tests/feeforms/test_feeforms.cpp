@@ -332,7 +332,8 @@ private Q_SLOTS:
 
         auto *id = child<QLineEdit>(form, "txtSTID");
         id->setFocus();
-        id->setText(QString::number(stid));
+        id->selectAll();
+        QTest::keyClicks(id, QString::number(stid));
         QTest::keyClick(id, Qt::Key_Return);
         QCOMPARE(form.shownStudent(), stid);
         QCOMPARE(child<QLabel>(form, "lblStatus")->text(), QString("Active"));
@@ -493,8 +494,8 @@ private Q_SLOTS:
         const QStringList counter{"txtSTID",   "txtRecNo",  "txtAmount", "lblBalance", "cmdSave",
                                   "cmdUpdate", "cmdClose",  "cmdClear",  "txtTutionF", "txtDisc",
                                   "cmdReport", "txtSearch", "lblName"};
-        const QStringList structure{"cboClass", "txtTutionF", "txtStatF", "cmdSave",
-                                    "cmdDelete", "cmdClose",  "grdFee"};
+        const QStringList structure{"cboClass",  "txtTutionF", "txtStatF", "cmdSave",
+                                    "cmdDelete", "cmdClose",   "grdFee"};
         for (const QSize &size : {QSize(1366, 768 - 110), QSize(1024, 768 - 110)}) {
             const QString screen = QStringLiteral("%1x768").arg(size.width());
             QTest::newRow(qPrintable("counter " + screen)) << "frmFeeAdj" << size << counter;

@@ -4,6 +4,7 @@
 #include "fees/CounterDesk.h"
 #include "fees/CounterRules.h"
 #include "fees/FeeGeneration.h"
+#include "fees/FeeHeads.h"
 #include "fees/FeeReportRequests.h"
 
 #include <QTest>
@@ -50,7 +51,7 @@ private Q_SLOTS:
         QTest::newRow("digits") << "1500" << qint64(1500);
         QTest::newRow("spaces around") << " 700 " << qint64(700);
         QTest::newRow("zero") << "0" << qint64(0);
-        QTest::newRow("largest") << "999999999999" << CounterRules::MaxAmount;
+        QTest::newRow("largest") << "999999999999" << FeeHeads::MaxAmount;
         QTest::newRow("past the largest") << "1000000000000" << qint64(-1);
         QTest::newRow("huge") << "99999999999999999999999" << qint64(-1);
         QTest::newRow("letter O for zero") << "15OO" << qint64(-1);
@@ -75,7 +76,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, typed);
         QFETCH(qint64, value);
-        const std::optional<qint64> parsed = CounterRules::parseAmount(typed);
+        const std::optional<qint64> parsed = FeeHeads::parseAmount(typed);
         QCOMPARE(parsed.value_or(-1), value);
     }
 
