@@ -42,6 +42,13 @@ void Session::loadGlobals()
     IsServer = db.url().isLocal();
 }
 
+std::unique_ptr<Session> Session::copyFor(Database &db) const
+{
+    auto copy = std::make_unique<Session>(*this);
+    copy->m_db = &db;
+    return copy;
+}
+
 SectionRights Session::rights(int section) const
 {
     if (section < 1 || section > RightsSections)
