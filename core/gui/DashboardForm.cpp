@@ -103,8 +103,9 @@ DashboardForm::DashboardForm(AppContext &context, const FormRegistry *registry, 
     close->setObjectName(QStringLiteral("cmdClose"));
     close->setToolTip(QStringLiteral("End the program"));
     connect(close, &QPushButton::clicked, this, [this] {
-        if (QWidget *w = window())
-            w->close();
+        // the main window may refuse (a job running, unsaved changes kept)
+        if (QWidget *w = window(); w && !w->close())
+            return;
         QCoreApplication::quit();
     });
     auto *footer = new QHBoxLayout;

@@ -4,17 +4,20 @@
 #include <QPushButton>
 
 JobRunnerDialog::JobRunnerDialog(const QString &caption, QWidget *parent)
-    : QProgressDialog(parent), m_caption(caption), m_bar(new QProgressBar(this)),
-      m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
+    : QProgressDialog(caption, QStringLiteral("Cancel"), 0, 0, parent), m_caption(caption),
+      m_bar(new QProgressBar(this))
 {
     setObjectName(QStringLiteral("dlgJobProgress"));
     setWindowTitle(caption);
-    setLabelText(caption);
+    // the dialog's own button: replacing it would leave a second Escape shortcut behind,
+    // and two make Escape do nothing
+    m_cancel = findChild<QPushButton *>();
     m_cancel->setObjectName(QStringLiteral("cmdCancel"));
-    setCancelButton(m_cancel);
     setBar(m_bar);
     m_bar->setRange(0, 0);
-    // cancel() would otherwise hide the dialog while the job is still running
+    // QProgressDialog hides itself on Cancel (its own canceled-to-cancel() connection, made
+    // the old way); this dialog must stay until the job has really ended
+    disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));
     setAutoClose(false);
     setAutoReset(false);
     setMinimumDuration(0);

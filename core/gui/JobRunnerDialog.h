@@ -30,6 +30,6 @@ private:
 
     QString m_caption;
     QProgressBar *m_bar;
-    QPushButton *m_cancel;
+    QPushButton *m_cancel = nullptr;
     bool m_stopping = false;
 };

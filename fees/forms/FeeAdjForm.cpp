@@ -355,7 +355,7 @@ FeeAdjForm::FeeAdjForm(AppContext &context, QWidget *parent) : ChildForm(context
     connect(m_save, &QPushButton::clicked, this, &FeeAdjForm::save);
     connect(m_update, &QPushButton::clicked, this, &FeeAdjForm::update);
     connect(clearButton, &QPushButton::clicked, this, &FeeAdjForm::clearForm);
-    connect(close, &QPushButton::clicked, this, [this] { window()->close(); });
+    connect(close, &QPushButton::clicked, this, &FeeAdjForm::closeForm);
 
     connect(m_receiptNo, &QLineEdit::returnPressed, m_amount, [this] {
         m_amount->setFocus();

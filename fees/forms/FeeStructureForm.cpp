@@ -136,7 +136,7 @@ FeeStructureForm::FeeStructureForm(AppContext &context, QWidget *parent)
     connect(m_delete, &QPushButton::clicked, this, &FeeStructureForm::remove);
     connect(m_report, &QPushButton::clicked, this, &FeeStructureForm::report);
     connect(clearButton, &QPushButton::clicked, this, &FeeStructureForm::clear);
-    connect(close, &QPushButton::clicked, this, [this] { window()->close(); });
+    connect(close, &QPushButton::clicked, this, &FeeStructureForm::closeForm);
 
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {m_save, m_delete, m_report, clearButton, close})

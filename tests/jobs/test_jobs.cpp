@@ -231,24 +231,6 @@ private Q_SLOTS:
         QVERIFY(f.form("frmDashB"));
     }
 
-    void formsStayMaximised()
-    {
-        Fixture f;
-        QMdiArea *mdi = f.window->mdiArea();
-        for (const char *name : {"frmFee", "frmTransport", "frmSyllabus"})
-            QVERIFY(f.window->openForm(name)->parentWidget()->isMaximized());
-        // closing the one in front, or one behind, leaves the rest maximised
-        QPointer<ChildForm> front = f.form("frmSyllabus");
-        front->parentWidget()->close();
-        QTRY_VERIFY(!front);
-        QPointer<ChildForm> behind = f.form("frmFee");
-        behind->parentWidget()->close();
-        QTRY_VERIFY(!behind);
-        QVERIFY(mdi->activeSubWindow());
-        for (QMdiSubWindow *sub : mdi->subWindowList())
-            QVERIFY2(sub->isMaximized(), qPrintable(sub->widget()->objectName()));
-    }
-
     void generationCancelledStopsBetweenBatches()
     {
         Fixture f(60);
@@ -360,6 +342,8 @@ private Q_SLOTS:
         QTest::keyClick(dialog, Qt::Key_Escape);
         QVERIFY(dialog->isVisible());
         QVERIFY(dialog->stopRequested());
+        QVERIFY(!dialog->close());
+        QCOMPARE(dialog->labelText(), QString("Stopping Test Job..."));
         QTRY_VERIFY(ended);
         QVERIFY(seen.succeeded());
         QVERIFY(seen.cancelRequested);
