@@ -23,7 +23,7 @@
 #include <QStandardItemModel>
 
 namespace {
-constexpr int FeeCreationSection = 3;
+constexpr auto FeeCreationSection = Access::RightsSection::FeeCreation;
 
 // The criteria boxes and the month flag each is saved to.
 struct FlagBox
@@ -162,7 +162,7 @@ void FeeGenForm::loadCriteria()
     const FeeCriteria c = loadFeeCriteria(db(), session(), m);
     const int base = transportBaseDays(session().SchoolCode, m);
     m_ui->txtDays->setMaximum(qMax(base, 30));
-    if (session().SchoolCode == 27)
+    if (session().SchoolCode == SchoolCodes::CalendarTransportMonth)
         m_ui->txtDays->setMaximum(base);
     for (const FlagBox &b : kBoxes)
         ((*m_ui).*b.box)->setChecked(c.on(b.flag));
