@@ -1,12 +1,20 @@
 #include "Contributions.h"
+#include "MessageRecorder.h"
+#include "ScreenFit.h"
 #include "TestDb.h"
 #include "core/Dashboard.h"
+#include "core/LocalSettings.h"
+#include "core/MainCommands.h"
 #include "core/Session.h"
 #include "core/db/SqlQuery.h"
+#include "core/gui/AppContext.h"
+#include "core/gui/DashboardForm.h"
 #include "tools/demo/DemoSchool.h"
 
 #include <QHash>
+#include <QLabel>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -243,6 +251,50 @@ private Q_SLOTS:
         QVERIFY(!registry.value(QStringLiteral("noSuchFigure"), *db, s));
     }
 
+    void formShowsTheFiguresOnASmallScreen()
+    {
+        QString sessionName;
+        auto db = school(&sessionName);
+        Session s(*db);
+        s.loadGlobals();
+        s.setToday(Today);
+        QTemporaryDir dir;
+        LocalSettings settings(dir.filePath(QStringLiteral("school.conf")));
+        const Contributions c;
+        AppContext context{s, settings, nullptr, &c.dashboard};
+        MessageRecorder messages;
+        DashboardForm form(context);
+        form.refresh();
+
+        QStringList commands{QStringLiteral("cmdClose"), QStringLiteral("lblSalaryPaid")};
+        for (const MainCommands::DashButton &b : MainCommands::dashboardButtons())
+            commands.append(b.key);
+        QVERIFY(fitsSmallScreen(form, commands));
+        QVERIFY(messages.entries.isEmpty());
+        const auto label = [&form](const char *name) {
+            return form.findChild<QLabel *>(QLatin1String(name))->text();
+        };
+        QCOMPARE(label("lblActiveStudents"),
+                 QString::number(figure(c, DashboardFigure::ActiveStudents, *db, s)));
+        QCOMPARE(label("lblFeeOutstanding"),
+                 QString::number(figure(c, DashboardFigure::FeeOutstanding, *db, s)));
+        QCOMPARE(label("lblFeeMonth"), QStringLiteral("Feb-2025"));
+
+        // a program without the fee subsystem shows its figures as missing, the others as they are
+        DashboardRegistry studentsOnly;
+        registerStudentFigures(studentsOnly);
+        AppContext partial{s, settings, nullptr, &studentsOnly};
+        DashboardForm without(partial);
+        without.refresh();
+        QVERIFY(messages.entries.isEmpty());
+        QCOMPARE(without.findChild<QLabel *>(QStringLiteral("lblFeeOutstanding"))->text(),
+                 QStringLiteral("-"));
+        QCOMPARE(without.findChild<QLabel *>(QStringLiteral("lblFeeMonth"))->text(),
+                 QStringLiteral("-"));
+        QCOMPARE(without.findChild<QLabel *>(QStringLiteral("lblActiveStudents"))->text(),
+                 label("lblActiveStudents"));
+    }
+
     void nameCaption()
     {
         auto db = TestDb::createInstalled();
@@ -252,5 +304,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDashboard)
+QTEST_MAIN(TestDashboard)
 #include "test_dashboard.moc"
