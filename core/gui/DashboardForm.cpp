@@ -75,8 +75,9 @@ DashboardForm::DashboardForm(AppContext &context, const FormRegistry *registry, 
                        0, 2);
 
     connect(m_ui->cmdClose, &QPushButton::clicked, this, [this] {
-        if (QWidget *w = window())
-            w->close();
+        // the main window may refuse (a job running, unsaved changes kept)
+        if (QWidget *w = window(); w && !w->close())
+            return;
         QCoreApplication::quit();
     });
 }

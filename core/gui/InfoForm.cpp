@@ -27,7 +27,7 @@ InfoForm::InfoForm(AppContext &context, QWidget *parent)
     connect(m_ui->cmdBrowse, &QPushButton::clicked, this, &InfoForm::browseLogo);
     connect(m_ui->cmdSave, &QPushButton::clicked, this, &InfoForm::save);
     connect(m_ui->cmdClear, &QPushButton::clicked, this, &InfoForm::clear);
-    connect(m_ui->cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_ui->cmdClose, &QPushButton::clicked, this, &InfoForm::closeForm);
 
     load();
 }

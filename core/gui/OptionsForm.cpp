@@ -84,7 +84,7 @@ OptionsForm::OptionsForm(AppContext &context, QWidget *parent)
     connect(ui.tabOptions, &QTabWidget::currentChanged, this, &OptionsForm::tabChanged);
     connect(ui.cmdSaveImages, &QPushButton::clicked, this, &OptionsForm::saveImages);
     connect(ui.cmdSave, &QPushButton::clicked, this, &OptionsForm::save);
-    connect(ui.cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(ui.cmdClose, &QPushButton::clicked, this, &OptionsForm::closeForm);
 
     load();
     tabChanged(ui.tabOptions->currentIndex());

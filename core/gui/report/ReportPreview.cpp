@@ -5,6 +5,7 @@
 #include "core/gui/AppContext.h"
 #include "core/gui/Messages.h"
 #include "core/gui/ProgramPrinter.h"
+#include "core/gui/WindowFit.h"
 
 #include <QAction>
 #include <QDir>
@@ -53,7 +54,8 @@ ReportPreview::ReportPreview(AppContext &context, ReportDocument doc, QWidget *p
     layout->setSpacing(0);
     layout->addWidget(bar);
     layout->addWidget(m_preview);
-    resize(900, 1000);
+    // a page high where the screen has room, never past its edges
+    WindowFit::fitOnScreen(this, QSize(900, 1000), parent);
 }
 
 ReportPreview::~ReportPreview() = default;
