@@ -2,7 +2,8 @@
 #include "ui_AdminForm.h"
 
 #include "AdminPasswordDialog.h"
-#include "KeyFilters.h"
+#include "EnterNavigation.h"
+#include "FormKit.h"
 #include "ListFill.h"
 #include "Messages.h"
 #include "core/LocalSettings.h"
@@ -66,12 +67,10 @@ AdminForm::AdminForm(Database &db, LocalSettings &settings, Session *session, QW
     ui.setupUi(this);
     m_usersModel = new QStandardItemModel(this);
     ui.grdUsers->setModel(m_usersModel);
-    for (QLineEdit *e : {ui.txtName, ui.txtAddress, ui.txtPhNo, ui.txtPW, ui.txtOldPW,
-                         ui.txtNewAdminPW, ui.txtConfirmAdminPW})
-        EnterToTab(e);
     buildRightsMatrix();
+    FormKit::onEnter(ui.txtAdminPW, [this] { enter(); });
+    EnterNavigation::install(this);
 
-    connect(ui.txtAdminPW, &QLineEdit::returnPressed, this, &AdminForm::enter);
     connect(ui.cmdOK, &QPushButton::clicked, this, &AdminForm::enter);
     connect(ui.cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(ui.chkShow, &QCheckBox::toggled, this, [this](bool on) {

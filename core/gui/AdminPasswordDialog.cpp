@@ -1,6 +1,8 @@
 #include "AdminPasswordDialog.h"
 #include "ui_AdminPasswordDialog.h"
 
+#include "EnterNavigation.h"
+#include "FormKit.h"
 #include "Messages.h"
 #include "core/db/DbError.h"
 #include "core/security/AdminPassword.h"
@@ -12,6 +14,8 @@ AdminPasswordDialog::AdminPasswordDialog(Database &db, QWidget *parent)
     : QDialog(parent), m_db(db), m_ui(std::make_unique<Ui::AdminPasswordDialog>())
 {
     m_ui->setupUi(this);
+    FormKit::onEnter(m_ui->txtConfirmPW, [this] { save(); });
+    EnterNavigation::install(this);
     connect(m_ui->buttons, &QDialogButtonBox::accepted, this, &AdminPasswordDialog::save);
     connect(m_ui->buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }

@@ -1,47 +1,25 @@
 #include "ChangePasswordForm.h"
 #include "ui_ChangePasswordForm.h"
 
-#include "KeyFilters.h"
+#include "EnterNavigation.h"
+#include "FormKit.h"
 #include "Messages.h"
 #include "core/Session.h"
 #include "core/security/Users.h"
 
-#include <QEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTimer>
-
-namespace {
-// Selects a box's whole text whenever it gets the focus, however it got there.
-class SelectAllOnFocus : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::FocusIn) {
-            auto *edit = static_cast<QLineEdit *>(watched);
-            // after the click that gave the focus has placed the cursor
-            QTimer::singleShot(0, edit, &QLineEdit::selectAll);
-        }
-        return false;
-    }
-};
-} // namespace
 
 ChangePasswordForm::ChangePasswordForm(AppContext &context, QWidget *parent)
     : ChildForm(context, parent), m_ui(std::make_unique<Ui::ChangePasswordForm>())
 {
     m_ui->setupUi(this);
     for (QLineEdit *e : {m_ui->txtPrevPW, m_ui->txtNewPW, m_ui->txtConfirmPW})
-        e->installEventFilter(new SelectAllOnFocus(e));
+        FormKit::selectAllOnFocus(e);
     // previous, Enter, new, Enter, confirmation, Enter: saved
-    EnterToTab(m_ui->txtPrevPW);
-    EnterToTab(m_ui->txtNewPW);
-    connect(m_ui->txtConfirmPW, &QLineEdit::returnPressed, this, &ChangePasswordForm::save);
+    FormKit::onEnter(m_ui->txtConfirmPW, [this] { save(); });
+    EnterNavigation::install(this);
     connect(m_ui->cmdSave, &QPushButton::clicked, this, &ChangePasswordForm::save);
     connect(m_ui->cmdClose, &QPushButton::clicked, this, &ChangePasswordForm::closeForm);
     activate({});

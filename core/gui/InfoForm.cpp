@@ -1,6 +1,7 @@
 #include "InfoForm.h"
 #include "ui_InfoForm.h"
 
+#include "EnterNavigation.h"
 #include "Messages.h"
 #include "core/AppPaths.h"
 #include "core/InstitutionInfo.h"
@@ -21,6 +22,7 @@ InfoForm::InfoForm(AppContext &context, QWidget *parent)
     m_ui->setupUi(this);
     for (QLineEdit *box : boxes())
         box->setMaxLength(InstitutionInfo::ValuLength);
+    EnterNavigation::install(this);
 
     connect(m_ui->cmdBrowse, &QPushButton::clicked, this, &InfoForm::browseLogo);
     connect(m_ui->cmdSave, &QPushButton::clicked, this, &InfoForm::save);

@@ -2,7 +2,8 @@
 #include "ui_LoginForm.h"
 
 #include "AdminForm.h"
-#include "KeyFilters.h"
+#include "EnterNavigation.h"
+#include "FormKit.h"
 #include "Messages.h"
 #include "core/AppPaths.h"
 #include "core/LocalSettings.h"
@@ -20,7 +21,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
-#include <QTimer>
 
 namespace {
 
@@ -56,20 +56,6 @@ protected:
 private:
     QLineEdit *m_edit;
     QPalette m_normal;
-};
-
-class SelectAllOnFocus : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::FocusIn)
-            QTimer::singleShot(0, static_cast<QLineEdit *>(watched), &QLineEdit::selectAll);
-        return false;
-    }
 };
 
 // Keeps the administrator form's own connection exactly as long as the form.
@@ -133,9 +119,9 @@ LoginForm::LoginForm(LocalSettings &settings, UpgradeHooks hooks, QWidget *paren
     if (ui.cmdAdmin->icon().isNull())
         ui.cmdAdmin->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     new ServerBoxLock(ui.txtServer);
-    ui.txtPassword->installEventFilter(new SelectAllOnFocus(ui.txtPassword));
-    EnterToTab(ui.txtServer);
-    EnterToTab(ui.txtUserName);
+    FormKit::selectAllOnFocus(ui.txtPassword);
+    FormKit::onEnter(ui.txtPassword, [this] { login(); });
+    EnterNavigation::install(this);
 
     const QString server = settings.lastServer().trimmed();
     ui.txtServer->setText(server);
@@ -144,7 +130,6 @@ LoginForm::LoginForm(LocalSettings &settings, UpgradeHooks hooks, QWidget *paren
     ui.txtUserName->setText(settings.lastUser());
     ui.chkRemember->setChecked(settings.raw().value(kRememberKey, false).toBool());
 
-    connect(ui.txtPassword, &QLineEdit::returnPressed, this, &LoginForm::login);
     connect(ui.cmdLogin, &QPushButton::clicked, this, &LoginForm::login);
     connect(ui.cmdAdmin, &QPushButton::clicked, this, &LoginForm::openAdministration);
     connect(ui.chkRemember, &QCheckBox::clicked, this, [this] { d->rememberTouched = true; });

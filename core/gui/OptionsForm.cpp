@@ -1,7 +1,9 @@
 #include "OptionsForm.h"
 #include "ui_OptionsForm.h"
 
-#include "KeyFilters.h"
+#include "EnterNavigation.h"
+#include "FormKit.h"
+#include "InputBoxes.h"
 #include "Messages.h"
 #include "ProgramPrinter.h"
 #include "core/AppPaths.h"
@@ -54,7 +56,7 @@ OptionsForm::OptionsForm(AppContext &context, QWidget *parent)
     m_signatures = {ui.chkPrincipalSign, ui.chkAdmissionSign, ui.chkAccountantSign, ui.chkExamSign};
     ui.txtRegTag->setMaxLength(InstitutionInfo::ValuLength);
     ui.txtReminderNote->setMaxLength(InstitutionInfo::Valu2Length);
-    ui.txtSchoolCode->setValidator(DigitsOnly(ui.txtSchoolCode));
+    ui.txtSchoolCode->setCaption(QStringLiteral("School Code"));
 
     for (int row = InstitutionInfo::FirstPictureRow; row <= InstitutionInfo::LastPictureRow; ++row)
         connect(m_browse[size_t(row - 1)], &QPushButton::clicked, this,
@@ -69,8 +71,12 @@ OptionsForm::OptionsForm(AppContext &context, QWidget *parent)
     connect(ui.chkSmsAttendance, &QCheckBox::clicked, this,
             [this](bool on) { smsClicked(m_ui->chkSmsAttendance, on); });
     connect(ui.chkReminderNote, &QCheckBox::clicked, this, &OptionsForm::noteSwitchClicked);
+    // each box writes its row when it is left, and at once on Enter
     connect(ui.txtReminderNote, &QLineEdit::editingFinished, this, &OptionsForm::noteEdited);
     connect(ui.txtSchoolCode, &QLineEdit::editingFinished, this, &OptionsForm::schoolCodeEdited);
+    FormKit::onEnter(ui.txtReminderNote, [this] { noteEdited(); });
+    FormKit::onEnter(ui.txtSchoolCode, [this] { schoolCodeEdited(); });
+    EnterNavigation::install(this);
     connect(ui.optPortrait, &QRadioButton::clicked, this, &OptionsForm::orientationClicked);
     connect(ui.optLandscape, &QRadioButton::clicked, this, &OptionsForm::orientationClicked);
     connect(ui.cmdSaveSettings, &QPushButton::clicked, this, &OptionsForm::saveSettings);
@@ -107,7 +113,7 @@ void OptionsForm::load()
         m_ui->chkSmsFee->setChecked(info.smsOnFeeReceipt());
         m_ui->chkSmsAttendance->setChecked(info.smsOnAttendance());
         m_ui->chkReminderNote->setChecked(info.useReminderNote());
-        m_ui->txtSchoolCode->setText(QString::number(info.schoolCode()));
+        m_ui->txtSchoolCode->setValue(info.schoolCode());
         m_ui->txtReminderNote->setText(info.reminderNote());
     } catch (const std::exception &e) {
         messages().error(this, ErrorTitle, QString::fromUtf8(e.what()));
@@ -193,11 +199,14 @@ void OptionsForm::noteEdited()
 
 void OptionsForm::schoolCodeEdited()
 {
-    if (m_ui->txtSchoolCode->isReadOnly())
+    NumberBox *box = m_ui->txtSchoolCode;
+    if (box->isReadOnly())
         return;
-    write(true, [&] {
-        InstitutionInfo(db()).setSchoolCode(m_ui->txtSchoolCode->text().toInt(), session());
-    });
+    // a code that is not a number stays in the box, which says why; nothing is written
+    const std::optional<qint64> code = box->value();
+    if (!code)
+        return;
+    write(true, [&] { InstitutionInfo(db()).setSchoolCode(int(*code), session()); });
 }
 
 void OptionsForm::browsePicture(int row)

@@ -4,6 +4,8 @@
 
 #include "SmsForms.h"
 #include "core/db/DbError.h"
+#include "core/gui/EnterNavigation.h"
+#include "core/gui/FormKit.h"
 #include "core/gui/Messages.h"
 #include "core/security/AdminPassword.h"
 #include "sms/SmsSender.h"
@@ -50,7 +52,7 @@ ApiConForm::ApiConForm(AppContext &context, QWidget *parent)
 {
     m_ui->setupUi(this);
     connect(m_ui->cmdOK, &QPushButton::clicked, this, &ApiConForm::unlock);
-    connect(m_ui->txtAdminPassword, &QLineEdit::returnPressed, this, &ApiConForm::unlock);
+    FormKit::onEnter(m_ui->txtAdminPassword, [this] { unlock(); });
     connect(m_ui->cmdGateClose, &QPushButton::clicked, this, &ApiConForm::closeForm);
     m_ui->txtAdminPassword->setFocus();
 }
@@ -95,6 +97,7 @@ void ApiConForm::buildSettingsPage()
     ui.txtSendText->setFixedHeight(ui.txtSendText->fontMetrics().lineSpacing() * 5);
     ui.txtMobileNo->setText(QStringLiteral("03001234567"));
     m_ui->stkPages->addWidget(m_settingsPage);
+    EnterNavigation::install(m_settingsPage);
 
     m_sender = new SmsSender(this);
 

@@ -10,6 +10,7 @@
 #include "core/gui/FormRegistry.h"
 #include "core/gui/InfoForm.h"
 #include "core/gui/InfoForms.h"
+#include "core/gui/InputBoxes.h"
 #include "core/gui/MainWindow.h"
 #include "core/gui/OptionsForm.h"
 #include "core/gui/ProgramPrinter.h"
@@ -332,6 +333,24 @@ private Q_SLOTS:
         QTest::keyClick(child<QLineEdit>(form, "txtReminderNote"), Qt::Key_Return);
         QCOMPARE(infoText(*f.db, 27, "Valu2"), QStringLiteral("Parents' day on Friday"));
         QVERIFY(messages.entries.isEmpty());
+    }
+
+    void optionsSchoolCodeRefusesLetters()
+    {
+        Fixture f(ini());
+        MessageRecorder messages;
+        OptionsForm form(f.context);
+        type(form, "txtSchoolCode", QStringLiteral("23"));
+        QTest::keyClick(child<QLineEdit>(form, "txtSchoolCode"), Qt::Key_Return);
+        QCOMPARE(f.session.SchoolCode, 23);
+
+        // "2O" with a letter O is not 2: the box keeps it and says why, nothing is written
+        type(form, "txtSchoolCode", QStringLiteral("2O"));
+        QTest::keyClick(child<QLineEdit>(form, "txtSchoolCode"), Qt::Key_Return);
+        QCOMPARE(child<QLineEdit>(form, "txtSchoolCode")->text(), QStringLiteral("2O"));
+        QVERIFY(!child<InputBox>(form, "txtSchoolCode")->isAcceptable());
+        QCOMPARE(f.session.SchoolCode, 23);
+        QCOMPARE(infoText(*f.db, 6, "CHK").toInt(), 23);
     }
 
     void optionsPicturesAndSaveImages()

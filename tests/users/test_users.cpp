@@ -310,8 +310,8 @@ private Q_SLOTS:
         QCOMPARE(&out.session->db(), out.db.get());
         QCOMPARE(out.session->CurUserName, kClerk);
         QVERIFY(out.session->CurUserID > 0);
-        QVERIFY(out.session->rights(5).view);
-        QVERIFY(!out.session->rights(1).view);
+        QVERIFY(out.session->rights(Access::RightsSection::GeneralSections).view);
+        QVERIFY(!out.session->rights(Access::RightsSection::AdmissionWithdrawal).view);
         QVERIFY(!out.session->CurSession.isEmpty());
         QCOMPARE(out.session->ServerVersionTag, out.db->serverVersion());
         QCOMPARE(out.serverOrClient, QStringLiteral("Server"));
