@@ -38,7 +38,7 @@ public:
         QPushButton *close = nullptr;
     };
 
-    RecordCommands(QWidget *form, const Session &session, int section);
+    RecordCommands(QWidget *form, const Session &session, Access::RightsSection section);
 
     // Makes the buttons cmdSave, cmdDelete, cmdReport, cmdClear and cmdClose in layout in that
     // order, then a stretch, and attaches them.
@@ -77,7 +77,7 @@ private:
 
     QWidget *m_form;
     const Session &m_session;
-    int m_section;
+    Access::RightsSection m_section;
     QHash<QString, QWidget *> m_fields;
     QPushButton *m_save = nullptr;
     QPushButton *m_delete = nullptr;

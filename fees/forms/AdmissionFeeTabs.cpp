@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int StudentSection = 1;
+constexpr auto StudentSection = Access::RightsSection::AdmissionWithdrawal;
 
 QLineEdit *amountBox(QWidget *parent, const QString &name)
 {

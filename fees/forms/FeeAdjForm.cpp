@@ -36,8 +36,8 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int FeeCreationSection = 3;
-constexpr int FeeCollectionSection = 4;
+constexpr auto FeeCreationSection = Access::RightsSection::FeeCreation;
+constexpr auto FeeCollectionSection = Access::RightsSection::FeeCollection;
 
 struct HeadBox
 {
@@ -1019,10 +1019,10 @@ std::optional<ReportRequest> FeeAdjForm::reportRequest() const
                         QStringLiteral("Fee for the month : ") + m_month);
         r.labels.insert(QStringLiteral("LbMonth"), QStringLiteral("Month : ") + m_month);
         const int code = session().SchoolCode;
-        const bool code17 = code == 17;
-        r.layout = code17       ? QStringLiteral("rptFeeReceipt17")
-                   : code == 11 ? QStringLiteral("rptFeeReceipt11")
-                                : QStringLiteral("rptFeeReceipt1");
+        const bool code17 = code == SchoolCodes::Receipt17;
+        r.layout = code17                           ? QStringLiteral("rptFeeReceipt17")
+                   : code == SchoolCodes::Receipt11 ? QStringLiteral("rptFeeReceipt11")
+                                                    : QStringLiteral("rptFeeReceipt1");
         r.sql = feeReceiptSql(code17, int(ids.size()));
         r.binds << m_month << ids << cur;
         if (code17) {

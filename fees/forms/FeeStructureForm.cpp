@@ -26,7 +26,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int FeeDefiningSection = 2;
+constexpr auto FeeDefiningSection = Access::RightsSection::FeeDefining;
 
 struct HeadBox
 {

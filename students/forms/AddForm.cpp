@@ -16,7 +16,7 @@
 #include <QTableView>
 
 namespace {
-constexpr int RightsSection = 1;
+constexpr auto RightsSection = Access::RightsSection::AdmissionWithdrawal;
 } // namespace
 
 AddForm::AddForm(AppContext &context, QWidget *parent)

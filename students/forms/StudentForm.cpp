@@ -33,8 +33,8 @@
 #include <QTableView>
 
 namespace {
-constexpr int RightsSection = StudentStore::RightsSection;
-constexpr int FeeCollectionSection = 4;
+constexpr auto RightsSection = StudentStore::RightsSection;
+constexpr auto FeeCollectionSection = Access::RightsSection::FeeCollection;
 const QSize PhotoFrame(120, 144);
 
 QString slcCaption(bool received)

@@ -15,7 +15,7 @@
 #include <QTableView>
 
 namespace {
-constexpr int RightsSection = TransportSetup::RightsSection;
+constexpr auto RightsSection = TransportSetup::RightsSection;
 } // namespace
 
 TransportForm::TransportForm(AppContext &context, QWidget *parent)
