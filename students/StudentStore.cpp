@@ -347,6 +347,26 @@ std::optional<qint64> lookupStudentId(Database &db, const QString &typed)
     return found;
 }
 
+std::optional<qint64> lookupAnyStudentId(Database &db, const QString &typed)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    if (const auto number = parseRecordNumber(text)) {
+        if (CountRecords(db, QStringLiteral("Student"), QStringLiteral("STID = ?"), {*number}) > 0)
+            return *number;
+    }
+    SqlQuery q(db, QStringLiteral("SELECT STID FROM Student WHERE Name %1 ? ORDER BY STID LIMIT 2")
+                       .arg(db.dialect().ilike()));
+    q.exec(searchBinds(text));
+    if (!q.next())
+        return std::nullopt;
+    const qint64 found = q.value(0).toLongLong();
+    if (q.next())
+        return std::nullopt;
+    return found;
+}
+
 qint64 nextStid(Database &db)
 {
     return PeekNextSerial(db, QStringLiteral("Student"), QStringLiteral("STID"));

@@ -69,6 +69,11 @@ std::optional<StudentRecord> loadStudent(Database &db, qint64 stid);
 // name contains the text; nothing when none or several match.
 std::optional<qint64> lookupStudentId(Database &db, const QString &typed);
 
+// The same for a student on roll or withdrawn (the fee counter collects from both): the
+// student with this ID, else the one whose name contains the text in any case; nothing
+// when none or several match.
+std::optional<qint64> lookupAnyStudentId(Database &db, const QString &typed);
+
 // Numbers a new admission would get now (display only).
 qint64 nextStid(Database &db);
 qint64 nextSno(Database &db);

@@ -275,10 +275,15 @@ QString formCaption(const QWidget *widget, const QString &fallback)
 
 void closeForm(QWidget *form)
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
-        sub->close();
-    else
-        form->close();
+    // the window holding the form inside the main window; closing form->window() instead
+    // would close the main window and end the program
+    for (QWidget *w = form->parentWidget(); w; w = w->parentWidget()) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w)) {
+            sub->close();
+            return;
+        }
+    }
+    form->close();
 }
 
 } // namespace FormKit

@@ -86,7 +86,7 @@ bool RecordCommands::remove(const QString &questionTitle,
         Messages::instance().error(m_form, Access::Title, Access::NoDelete);
         return false;
     }
-    if (!Messages::instance().question(m_form, questionTitle, m_deleteQuestion))
+    if (!Messages::instance().deleteQuestion(m_form, questionTitle, m_deleteQuestion))
         return false;
     return run(QStringLiteral("Delete"), command);
 }
