@@ -6,8 +6,6 @@
 #include "core/db/SqlQuery.h"
 #include "core/db/Transaction.h"
 
-#include <QRegularExpression>
-
 namespace TransportSetup {
 
 namespace {
@@ -28,13 +26,6 @@ qint64 nextVehicleId(Database &db)
     return PeekNextSerial(db, QStringLiteral("Transport"), QStringLiteral("VID"));
 }
 
-qint64 leadingAmount(const QString &text)
-{
-    static const QRegularExpression number(QStringLiteral("^\\s*([-+]?(\\d+\\.?\\d*|\\.\\d+))"));
-    const auto m = number.match(text);
-    return m.hasMatch() ? roundHalfAway(m.captured(1).toDouble()) : 0;
-}
-
 Refused saveRoute(Database &db, const QString &idText, const QString &name, const QString &feeText)
 {
     const auto id = parseRecordNumber(idText);
@@ -44,10 +35,17 @@ Refused saveRoute(Database &db, const QString &idText, const QString &name, cons
         return nullValue(QStringLiteral("Rout Name "), FieldRouteName);
     if (feeText.trimmed().isEmpty())
         return nullValue(QStringLiteral("Trip Fee"), FieldRouteFee);
+    const std::optional<qint64> fee = parseMoney(feeText);
+    if (!fee)
+        return Refusal{QStringLiteral("Trip Fee"),
+                       QStringLiteral("\"%1\" is not an amount: type the trip fee in digits 0-9, "
+                                      "e.g. 1500.")
+                           .arg(feeText.trimmed()),
+                       FieldRouteFee};
     db.exec(
         QStringLiteral("INSERT INTO TripFee (ID, Name, Fee) VALUES (?, ?, ?) "
                        "ON CONFLICT (ID) DO UPDATE SET Name = excluded.Name, Fee = excluded.Fee"),
-        {*id, name.trimmed(), leadingAmount(feeText)});
+        {*id, name.trimmed(), *fee});
     return std::nullopt;
 }
 

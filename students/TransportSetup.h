@@ -34,10 +34,8 @@ inline const QString FieldArrival = QStringLiteral("Arrival");
 qint64 nextRouteId(Database &db);
 qint64 nextVehicleId(Database &db);
 
-// The number at the start of the text, as the office's fee boxes read it: "1500abc" is
-// 1500, "abc" is 0; rounded to whole currency units.
-qint64 leadingAmount(const QString &text);
-
+// The trip fee is an amount as parseMoney takes it: "15OO" or "1500 rupees" is refused, never
+// saved as 15 or 1500.
 Refused saveRoute(Database &db, const QString &idText, const QString &name, const QString &feeText);
 
 struct Vehicle

@@ -7,6 +7,7 @@
 #include "core/gui/Messages.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFormLayout>
 #include <QHeaderView>
@@ -94,10 +95,14 @@ void enterMovesTo(QWidget *field, QWidget *target)
     field->setProperty(EnterNavigation::OwnEnter, true);
     EnterToTab(field);
     // installed last, so it sees Enter first
-    field->installEventFilter(new EnterFilter(field, [to] {
-        if (!to || !to->isEnabled() || !to->isVisible())
-            return false;
-        to->setFocus(Qt::TabFocusReason);
+    field->installEventFilter(new EnterFilter(field, [field, to] {
+        if (to && to->isEnabled() && to->isVisible()) {
+            to->setFocus(Qt::TabFocusReason);
+        } else {
+            // the target cannot take it: on to the next field, as Tab goes
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QCoreApplication::sendEvent(field, &tab);
+        }
         return true;
     }));
 }

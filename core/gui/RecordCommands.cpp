@@ -122,6 +122,10 @@ bool RecordCommands::run(const QString &title, const std::function<Refused()> &c
 void RecordCommands::refuse(const Refusal &refusal) const
 {
     FormKit::show(Messages::instance(), m_form, refusal);
-    if (QWidget *field = m_fields.value(refusal.field))
+    // a field name of the domain, or the object name of a kit box (InputBox::check)
+    QWidget *field = m_fields.value(refusal.field);
+    if (!field && !refusal.field.isEmpty())
+        field = m_form->findChild<QWidget *>(refusal.field);
+    if (field)
         field->setFocus();
 }

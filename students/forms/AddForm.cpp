@@ -5,7 +5,9 @@
 #include "students/ClassSetup.h"
 
 #include "core/Access.h"
+#include "core/gui/EnterNavigation.h"
 #include "core/gui/FormKit.h"
+#include "core/gui/InputBoxes.h"
 #include "core/gui/KeyFilters.h"
 #include "core/gui/ListFill.h"
 
@@ -14,6 +16,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+
+#include <limits>
 
 namespace {
 constexpr auto RightsSection = Access::RightsSection::AdmissionWithdrawal;
@@ -38,10 +42,11 @@ AddForm::AddForm(AppContext &context, QWidget *parent)
                           {ClassSetup::FieldSectionId, ui.txtSecID},
                           {ClassSetup::FieldSectionName, ui.txtSecName}});
 
-    for (QLineEdit *box : {ui.txtLevelID, ui.txtClassID, ui.txtSecID})
-        box->setValidator(DigitsOnly(box));
-    for (QLineEdit *box : {ui.txtLevelID, ui.txtLevelName, ui.txtClassID, ui.txtClassName,
-                           ui.txtSecID, ui.txtSecName}) {
+    for (NumberBox *box : {ui.txtLevelID, ui.txtClassID, ui.txtSecID})
+        box->setRange(1, std::numeric_limits<qint64>::max());
+    for (QLineEdit *box :
+         std::initializer_list<QLineEdit *>{ui.txtLevelID, ui.txtLevelName, ui.txtClassID,
+                                            ui.txtClassName, ui.txtSecID, ui.txtSecName}) {
         FormKit::selectAllOnFocus(box);
         connect(box, &QLineEdit::textEdited, this, [this] { m_edited = true; });
     }
@@ -57,11 +62,9 @@ AddForm::AddForm(AppContext &context, QWidget *parent)
     FormKit::enterMovesTo(ui.txtLevelName, ui.cmdSave);
     FormKit::enterMovesTo(ui.txtClassID, ui.txtClassName);
     FormKit::enterMovesTo(ui.txtClassName, ui.cmdSave);
-    EnterToTab(ui.cboLevel);
-    EnterToTab(ui.cboClass);
     FormKit::enterMovesTo(ui.txtSecID, ui.txtSecName);
     FormKit::enterMovesTo(ui.txtSecName, ui.cmdSave);
-    EnterToTab(ui.cboGender);
+    EnterNavigation::install(this);
 
     connect(ui.tabs, &QTabWidget::currentChanged, this, &AddForm::refreshTab);
     connect(ui.cboClass, &QComboBox::currentIndexChanged, this, &AddForm::fillSectionGrid);
@@ -144,8 +147,9 @@ void AddForm::fillSectionGrid()
 void AddForm::resetNumbers()
 {
     Ui::AddForm &ui = *m_ui;
-    for (QLineEdit *box : {ui.txtLevelID, ui.txtLevelName, ui.txtClassID, ui.txtClassName,
-                           ui.txtSecID, ui.txtSecName})
+    for (QLineEdit *box :
+         std::initializer_list<QLineEdit *>{ui.txtLevelID, ui.txtLevelName, ui.txtClassID,
+                                            ui.txtClassName, ui.txtSecID, ui.txtSecName})
         box->clear();
     m_edited = false;
     try {

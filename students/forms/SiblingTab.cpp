@@ -2,6 +2,7 @@
 #include "ui_SiblingTab.h"
 
 #include "core/gui/FormKit.h"
+#include "core/gui/InputBoxes.h"
 #include "students/SiblingGroups.h"
 
 #include "core/Access.h"
@@ -19,6 +20,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
+#include <limits>
+
 namespace {
 constexpr auto RightsSection = SiblingGroups::RightsSection;
 // the grid's model has the running number in front of the query's columns
@@ -31,7 +34,7 @@ SiblingTab::SiblingTab(AppContext &context, QWidget *parent)
 {
     m_ui->setupUi(this);
     Ui::SiblingTab &ui = *m_ui;
-    ui.txtSibID->setValidator(DigitsOnly(ui.txtSibID));
+    ui.txtSibID->setRange(1, std::numeric_limits<qint64>::max());
     FormKit::selectAllOnFocus(ui.txtSibID);
     FormKit::onEnter(ui.txtSibID, [this] { lookupTyped(); });
     FormKit::setUpGrid(ui.gridSibling);

@@ -1,13 +1,17 @@
 #include "StudentForm.h"
 #include "ui_StudentForm.h"
 
+#include "StudentPickers.h"
 #include "StudentReports.h"
 #include "StudentTab.h"
 
 #include "core/Access.h"
 #include "core/Session.h"
 #include "core/db/DbError.h"
+#include "core/gui/ClassSectionPicker.h"
+#include "core/gui/EnterNavigation.h"
 #include "core/gui/FormKit.h"
+#include "core/gui/InputBoxes.h"
 #include "core/gui/KeyFilters.h"
 #include "core/gui/ListFill.h"
 #include "core/gui/Messages.h"
@@ -15,7 +19,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -31,6 +34,8 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
+
+#include <limits>
 
 namespace {
 constexpr auto RightsSection = StudentStore::RightsSection;
@@ -82,6 +87,7 @@ StudentForm::StudentForm(AppContext &context, QWidget *parent)
     fillLists();
     applyRights();
     ClearRecord();
+    EnterNavigation::install(this);
 }
 
 StudentForm::~StudentForm() = default;
@@ -89,37 +95,44 @@ StudentForm::~StudentForm() = default;
 void StudentForm::setUpFields()
 {
     Ui::StudentForm &ui = *m_ui;
-    ui.txtSTID->setValidator(DigitsOnly(ui.txtSTID));
+    ui.txtSTID->setRange(1, std::numeric_limits<qint64>::max());
+    ui.dtpDOB->setCaption(QStringLiteral("Date of Birth"));
+    ui.dtpDOA->setCaption(QStringLiteral("Date of Admission"));
+    for (DateBox *date : {ui.dtpDOB, ui.dtpDOA})
+        date->setRequired(true);
     ui.txtName->setValidator(LettersOnly(ui.txtName));
     ui.txtFName->setValidator(LettersOnly(ui.txtFName));
     ui.txtCellNo->setValidator(DigitsOnly(ui.txtCellNo));
     FormKit::selectAllOnFocus(ui.txtSTID);
     FormKit::selectAllOnFocus(ui.txtSearch);
-    for (QLineEdit *e :
-         {ui.txtRegNo, ui.txtName, ui.txtFName, ui.txtMName, ui.txtLastSchool, ui.txtLastClass,
-          ui.txtAddress, ui.txtContact, ui.txtCellNo, ui.txtGuardian, ui.txtGRDContact, ui.txtCNIC,
-          ui.txtFormB, ui.txtFOccupation, ui.txtFQual, ui.txtRemarks}) {
+    for (QLineEdit *e : std::initializer_list<QLineEdit *>{
+             ui.txtRegNo, ui.txtName, ui.txtFName, ui.txtMName, ui.txtLastSchool, ui.txtLastClass,
+             ui.txtAddress, ui.txtContact, ui.txtCellNo, ui.txtGuardian, ui.txtGRDContact,
+             ui.txtCNIC, ui.txtFormB, ui.txtFOccupation, ui.txtFQual, ui.txtRemarks}) {
         FormKit::selectAllOnFocus(e);
-        EnterToTab(e);
     }
-    for (QLineEdit *e : admissionNumberBoxes()) {
+    for (QLineEdit *e : admissionNumberBoxes())
         FormKit::selectAllOnFocus(e);
-        EnterToTab(e);
+    // the picker's lists keep the names the office and the tests know them by
+    ui.pickClass->classBox()->setObjectName(QStringLiteral("cboClass"));
+    ui.pickClass->sectionBox()->setObjectName(QStringLiteral("cboSection"));
+    for (QLabel *caption : ui.pickClass->findChildren<QLabel *>()) {
+        if (caption->buddy() == ui.pickClass->classBox())
+            caption->setText(QStringLiteral("Present &Class:"));
+        else if (caption->buddy() == ui.pickClass->sectionBox())
+            caption->setText(QStringLiteral("S&ection:"));
     }
-    for (QComboBox *box :
-         {ui.cboReligion, ui.cboNationality, ui.cboAdmClass, ui.cboClass, ui.cboSection}) {
+    for (QComboBox *box : {ui.cboReligion, ui.cboNationality, ui.cboAdmClass,
+                           ui.pickClass->classBox(), ui.pickClass->sectionBox()})
         FormKit::refuseTyping(box);
-        EnterToTab(box);
-    }
-    EnterToTab(ui.dtpDOB);
-    EnterToTab(ui.dtpDOA);
     ui.cboReligion->addItems(StudentLists::Religions);
     ui.cboNationality->addItems(StudentLists::Nationalities);
     // shows the class's mark; not a choice of its own
     ui.chkSchoolLevel->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    connect(ui.dtpDOB, &QDateEdit::dateChanged, this, &StudentForm::updateAge);
-    connect(ui.cboClass, &QComboBox::currentIndexChanged, this, &StudentForm::presentClassPicked);
+    connect(ui.dtpDOB, &DateBox::dateChanged, this, &StudentForm::updateAge);
+    connect(ui.pickClass, &ClassSectionPicker::classChanged, this,
+            &StudentForm::presentClassPicked);
     connect(ui.chkSLC, &QCheckBox::toggled, this,
             [this](bool on) { m_ui->chkSLC->setText(slcCaption(on)); });
     connect(ui.txtCellNo, &QLineEdit::textChanged, this, &StudentForm::colourCellNo);
@@ -149,8 +162,8 @@ void StudentForm::connectCommands()
                           {StudentStore::FieldFatherName, ui.txtFName},
                           {StudentStore::FieldDob, ui.dtpDOB},
                           {StudentStore::FieldDoa, ui.dtpDOA},
-                          {StudentStore::FieldClass, ui.cboClass},
-                          {StudentStore::FieldSection, ui.cboSection}});
+                          {StudentStore::FieldClass, ui.pickClass->classBox()},
+                          {StudentStore::FieldSection, ui.pickClass->sectionBox()}});
     connect(ui.cmdPrevious, &QPushButton::clicked, this, &StudentForm::previous);
     connect(ui.cmdNext, &QPushButton::clicked, this, &StudentForm::next);
     connect(ui.cmdFeeRec, &QPushButton::clicked, this,
@@ -174,6 +187,8 @@ void StudentForm::setUpSearch()
     Ui::StudentForm &ui = *m_ui;
     FormKit::setUpGrid(ui.gridSearch);
     ui.gridSearch->hide();
+    // Enter takes the search to its results, not to the next field
+    ui.txtSearch->setProperty(EnterNavigation::OwnEnter, true);
     connect(ui.txtSearch, &QLineEdit::textChanged, this, &StudentForm::searchChanged);
     connect(ui.optSearchName, &QRadioButton::toggled, this, &StudentForm::searchChanged);
     connect(ui.gridSearch, &QTableView::doubleClicked, this, &StudentForm::searchPicked);
@@ -235,26 +250,13 @@ void StudentForm::applyRights()
 
 void StudentForm::fillLists()
 {
-    Ui::StudentForm &ui = *m_ui;
     try {
-        FillList(db(), StudentStore::admittedClassListSql(), {}, ui.cboAdmClass, false, false);
-        QSignalBlocker block(ui.cboClass);
-        FillList(db(), StudentStore::presentClassListSql(), {}, ui.cboClass, true, false);
+        FillList(db(), StudentStore::admittedClassListSql(), {}, m_ui->cboAdmClass, false, false);
     } catch (const std::exception &e) {
         messages().error(this, windowTitle(), QString::fromUtf8(e.what()));
     }
-    fillSections();
-}
-
-void StudentForm::fillSections()
-{
-    const QVariant classId = listKey(m_ui->cboClass);
-    try {
-        FillList(db(), StudentStore::sectionListSql(), {classId.isNull() ? QVariant(-1) : classId},
-                 m_ui->cboSection, true, false);
-    } catch (const std::exception &) {
-        m_ui->cboSection->clear();
-    }
+    QSignalBlocker block(m_ui->pickClass);
+    StudentPickers::useClassesAndSections(m_ui->pickClass, db());
 }
 
 QList<QLineEdit *> StudentForm::admissionNumberBoxes() const
@@ -266,10 +268,9 @@ QList<QLineEdit *> StudentForm::admissionNumberBoxes() const
 void StudentForm::presentClassPicked()
 {
     Ui::StudentForm &ui = *m_ui;
-    fillSections();
     StudentStore::ClassInfo info;
     try {
-        info = StudentStore::classInfo(db(), listKey(ui.cboClass));
+        info = StudentStore::classInfo(db(), ui.pickClass->classKey());
     } catch (const std::exception &) {
     }
     ui.chkSchoolLevel->setChecked(info.classLevel == QLatin1String("S"));
@@ -323,10 +324,11 @@ void StudentForm::ClearRecord()
 {
     Ui::StudentForm &ui = *m_ui;
     const QDate today = session().today();
-    for (QLineEdit *e :
-         {ui.txtSTID, ui.txtRegNo, ui.txtName, ui.txtFName, ui.txtMName, ui.txtLastSchool,
-          ui.txtLastClass, ui.txtAddress, ui.txtContact, ui.txtCellNo, ui.txtGuardian,
-          ui.txtGRDContact, ui.txtCNIC, ui.txtFormB, ui.txtFOccupation, ui.txtFQual, ui.txtRemarks})
+    for (QLineEdit *e : std::initializer_list<QLineEdit *>{
+             ui.txtSTID, ui.txtRegNo, ui.txtName, ui.txtFName, ui.txtMName, ui.txtLastSchool,
+             ui.txtLastClass, ui.txtAddress, ui.txtContact, ui.txtCellNo, ui.txtGuardian,
+             ui.txtGRDContact, ui.txtCNIC, ui.txtFormB, ui.txtFOccupation, ui.txtFQual,
+             ui.txtRemarks})
         e->clear();
     for (QLineEdit *e : admissionNumberBoxes()) {
         e->clear();
@@ -441,11 +443,10 @@ void StudentForm::showRecord(const StudentRecord &r)
     FormKit::selectText(ui.cboAdmClass, r.admClass);
     (r.newAdmission ? ui.optNewAdmission : ui.optContinuing)->setChecked(true);
     {
-        QSignalBlocker block(ui.cboClass);
-        FormKit::selectKey(ui.cboClass, r.classId);
+        // the admitted class was loaded above; picking the class must not replace it
+        QSignalBlocker block(ui.pickClass);
+        ui.pickClass->select(r.classId, r.secId);
     }
-    fillSections();
-    FormKit::selectKey(ui.cboSection, r.secId);
     ui.chkSchoolLevel->setChecked(r.classLevel == QLatin1String("S"));
     applyLevel(r.levelId);
     const QList<QLineEdit *> numbers = admissionNumberBoxes();
@@ -485,8 +486,8 @@ StudentRecord StudentForm::readFields() const
     r.religion = ui.cboReligion->currentText();
     r.nationality = ui.cboNationality->currentText();
     r.admClass = ui.cboAdmClass->currentText();
-    r.classId = listKey(ui.cboClass);
-    r.secId = listKey(ui.cboSection);
+    r.classId = ui.pickClass->classKey();
+    r.secId = ui.pickClass->sectionKey();
     r.newAdmission = ui.optNewAdmission->isChecked();
     const QList<QLineEdit *> numbers = admissionNumberBoxes();
     for (int i = 0; i < numbers.size(); ++i)
@@ -519,6 +520,10 @@ void StudentForm::save()
 {
     StudentStore::SaveResult result;
     const bool saved = m_commands.save([&]() -> Refused {
+        for (const DateBox *date : {m_ui->dtpDOB, m_ui->dtpDOA}) {
+            if (Refused refusal = date->check(QStringLiteral("Save")))
+                return refusal;
+        }
         const StudentRecord record = readFields();
         for (StudentTab *tab : m_extraTabs) {
             if (Refused refusal = tab->validate(record))

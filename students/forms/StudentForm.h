@@ -58,7 +58,6 @@ private:
 
     void applyRights();
     void fillLists();
-    void fillSections();
     void presentClassPicked();
     void applyLevel(qint64 levelId);
     void updateAge();

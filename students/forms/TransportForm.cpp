@@ -5,7 +5,9 @@
 #include "students/TransportSetup.h"
 
 #include "core/Access.h"
+#include "core/gui/EnterNavigation.h"
 #include "core/gui/FormKit.h"
+#include "core/gui/InputBoxes.h"
 #include "core/gui/KeyFilters.h"
 
 #include <QLabel>
@@ -13,6 +15,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+
+#include <limits>
 
 namespace {
 constexpr auto RightsSection = TransportSetup::RightsSection;
@@ -39,13 +43,14 @@ TransportForm::TransportForm(AppContext &context, QWidget *parent)
                           {TransportSetup::FieldDeparture, ui.txtDepTime},
                           {TransportSetup::FieldArrival, ui.txtArvTime}});
 
-    for (QLineEdit *box : {ui.txtTripID, ui.txtVID, ui.txtRout, ui.txtTVID})
-        box->setValidator(DigitsOnly(box));
-    for (QLineEdit *box :
-         {ui.txtTripID, ui.txtTripName, ui.txtTripFee, ui.txtVID, ui.txtVRegNo, ui.txtVType,
-          ui.txtDriverName, ui.txtContact, ui.txtRout, ui.txtStop, ui.txtDepTime, ui.txtArvTime}) {
+    for (NumberBox *box : {ui.txtTripID, ui.txtVID, ui.txtRout, ui.txtTVID})
+        box->setRange(1, std::numeric_limits<qint64>::max());
+    ui.txtTripFee->setCaption(QStringLiteral("Fee"));
+    for (QLineEdit *box : std::initializer_list<QLineEdit *>{
+             ui.txtTripID, ui.txtTripName, ui.txtTripFee, ui.txtVID, ui.txtVRegNo, ui.txtVType,
+             ui.txtDriverName, ui.txtContact, ui.txtRout, ui.txtStop, ui.txtDepTime,
+             ui.txtArvTime}) {
         FormKit::selectAllOnFocus(box);
-        EnterToTab(box);
         connect(box, &QLineEdit::textEdited, this, [this] { m_edited = true; });
     }
     FormKit::selectAllOnFocus(ui.txtTVID);
@@ -59,6 +64,8 @@ TransportForm::TransportForm(AppContext &context, QWidget *parent)
         showTimingVehicle();
         m_ui->txtStop->setFocus();
     });
+
+    EnterNavigation::install(this);
 
     connect(ui.tabs, &QTabWidget::currentChanged, this, &TransportForm::refreshTab);
     connect(ui.txtRout, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -186,6 +193,8 @@ void TransportForm::save()
     const bool saved = m_commands.save([&]() -> Refused {
         switch (ui.tabs->currentIndex()) {
         case RouteTab:
+            if (Refused refusal = ui.txtTripFee->check(QStringLiteral("Save")))
+                return refusal;
             return TransportSetup::saveRoute(db(), ui.txtTripID->text(), ui.txtTripName->text(),
                                              ui.txtTripFee->text());
         case VehicleTab:

@@ -6,6 +6,7 @@
 #include "core/db/DataHelpers.h"
 #include "core/db/SqlQuery.h"
 #include "core/gui/AppContext.h"
+#include "core/gui/InputBoxes.h"
 #include "core/gui/report/ShowReport.h"
 #include "core/report/ReportDocument.h"
 #include "core/report/ReportFormats.h"
@@ -271,9 +272,13 @@ private Q_SLOTS:
         QVERIFY(!h.button("cmdSibRemove")->isEnabled());
         QVERIFY(!h.button("cmdSibReport")->isEnabled());
 
-        auto *id = h.child<QLineEdit>("txtSibID");
+        auto *id = h.child<NumberBox>("txtSibID");
         id->setFocus();
         QTest::keyClicks(id, "2x");
+        // a letter stays in sight and is refused, never dropped unseen
+        QCOMPARE(id->text(), QString("2x"));
+        QVERIFY(!id->isAcceptable());
+        QTest::keyClick(id, Qt::Key_Backspace);
         QCOMPARE(id->text(), QString("2"));
         QTest::keyClick(id, Qt::Key_Return);
         QCOMPARE(h.caption("lblSibName"), QString("Child 2"));

@@ -6,6 +6,7 @@
 #include "core/db/DataHelpers.h"
 #include "core/db/DbError.h"
 #include "core/db/Transaction.h"
+#include "core/gui/InputBoxes.h"
 #include "core/gui/RecordCommands.h"
 #include "students/StudentStore.h"
 #include "students/forms/AddForm.h"
@@ -238,6 +239,32 @@ private Q_SLOTS:
         QCOMPARE(admitted->currentText(), QString("Two"));
     }
 
+    // The date boxes take a date typed as they show it; a text that is not a date is refused.
+    void datesAreTypedAsShown()
+    {
+        FormHarness h;
+        StudentForm form(h.context);
+        auto *dob = child<DateBox>(form, "dtpDOB");
+        dob->selectAll();
+        QTest::keyClicks(dob, "01-Jan-2020");
+        QCOMPARE(dob->date(), QDate(2020, 1, 1));
+        type(form, "txtName", "Hira Noor");
+        type(form, "txtFName", "Noor Ahmed");
+        form.SaveRecord();
+        QCOMPARE(LookupValue(*h.school.db, "Student", "DoB", "STID = 1").toDate(),
+                 QDate(2020, 1, 1));
+
+        form.ClearRecord();
+        type(form, "txtName", "Sara Noor");
+        type(form, "txtFName", "Noor Ahmed");
+        dob->selectAll();
+        QTest::keyClicks(dob, "01-Jann-2020");
+        QVERIFY(!dob->date().isValid());
+        form.SaveRecord();
+        QCOMPARE(h.messages.entries.last().title, QString("Save"));
+        QCOMPARE(CountRecords(*h.school.db, "Student", ""), qint64(1));
+    }
+
     // Enter in the search box goes to the first match, Enter there opens it.
     void searchEnterTakesTheFirstMatch()
     {
@@ -457,6 +484,12 @@ private Q_SLOTS:
         QCOMPARE(text(form, "txtTripID"), QString("1"));
         type(form, "txtTripName", "City");
         type(form, "txtTripFee", "1500 per month");
+        child<QPushButton>(form, "cmdSave")->click();
+        QCOMPARE(h.messages.entries.size(), 1);
+        QVERIFY(h.messages.lastText().contains("not an amount"));
+        QCOMPARE(CountRecords(*h.school.db, "TripFee", ""), qint64(0));
+        h.messages.clear();
+        type(form, "txtTripFee", "1500");
         child<QPushButton>(form, "cmdSave")->click();
         QVERIFY2(h.messages.entries.isEmpty(), qPrintable(h.messages.lastText()));
         QCOMPARE(LookupValue(*h.school.db, "TripFee", "Fee", "ID = 1").toInt(), 1500);

@@ -13,22 +13,33 @@ class TestTransport : public QObject
 private Q_SLOTS:
     void initTestCase() { TestDb::requireEngine(); }
 
-    void feeIsTheLeadingNumber_data()
+    // The fee is an amount or nothing is saved: "15OO" never becomes 15.
+    void feeMustBeAnAmount_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<qint64>("fee");
+        QTest::addColumn<qint64>("fee"); // -1: refused
         QTest::newRow("number") << "1500" << qint64(1500);
-        QTest::newRow("number then text") << " 1500 rupees" << qint64(1500);
-        QTest::newRow("decimals") << "12.5x" << qint64(13);
-        QTest::newRow("text") << "abc" << qint64(0);
+        QTest::newRow("commas and paise") << " 1,500.00 " << qint64(1500);
+        QTest::newRow("letter O for zero") << "15OO" << qint64(-1);
+        QTest::newRow("number then text") << " 1500 rupees" << qint64(-1);
+        QTest::newRow("fraction") << "12.5" << qint64(-1);
+        QTest::newRow("negative") << "-50" << qint64(-1);
+        QTest::newRow("text") << "abc" << qint64(-1);
     }
 
-    void feeIsTheLeadingNumber()
+    void feeMustBeAnAmount()
     {
         QFETCH(QString, text);
         QFETCH(qint64, fee);
         auto db = TestDb::createInstalled();
-        QVERIFY(!saveRoute(*db, "2", " City ", text));
+        const Refused refusal = saveRoute(*db, "2", " City ", text);
+        if (fee < 0) {
+            QVERIFY(refusal);
+            QCOMPARE(refusal->field, FieldRouteFee);
+            QCOMPARE(CountRecords(*db, "TripFee", ""), qint64(0));
+            return;
+        }
+        QVERIFY(!refusal);
         QCOMPARE(LookupValue(*db, "TripFee", "Fee", "ID = 2").toLongLong(), fee);
         QCOMPARE(routeName(*db, "2"), QString("City"));
         QCOMPARE(nextRouteId(*db), qint64(3));
