@@ -5,7 +5,7 @@
 
 namespace Access {
 
-bool has(const Session &session, int section, Right right)
+bool has(const Session &session, RightsSection section, Right right)
 {
     const SectionRights r = session.rights(section);
     switch (right) {
@@ -30,7 +30,7 @@ std::optional<QString> refusal(const Session &session, const Rule &rule)
     return std::nullopt;
 }
 
-Rule view(int section, const QString &message)
+Rule view(RightsSection section, const QString &message)
 {
     return Rule{{Need{section, Right::View}}, message};
 }

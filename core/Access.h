@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RightsSection.h"
+
 #include <QList>
 #include <QString>
 
@@ -16,7 +18,7 @@ enum class Right { Save, Edit, Delete, View };
 
 struct Need
 {
-    int section;
+    RightsSection section;
     Right right;
 };
 
@@ -34,12 +36,12 @@ inline const QString NoEdit = QStringLiteral("You do not have the rights to edit
 inline const QString NoDelete = QStringLiteral("You do not have the rights to Delete from this Section.");
 inline const QString Title = QStringLiteral("User Rights");
 
-bool has(const Session &session, int section, Right right);
+bool has(const Session &session, RightsSection section, Right right);
 // The refusal message, or nothing when every need is met.
 std::optional<QString> refusal(const Session &session, const Rule &rule);
 
 // Shorthands for the usual rules.
-Rule view(int section, const QString &message = NoViewSection);
+Rule view(RightsSection section, const QString &message = NoViewSection);
 Rule all(QList<Need> needs, const QString &message = NoViewSection);
 
 // Student work needs classes and sections first.

@@ -1,5 +1,6 @@
 #include "Dashboard.h"
 
+#include "InfoRow.h"
 #include "Month.h"
 #include "Session.h"
 #include "core/db/DataHelpers.h"
@@ -13,9 +14,10 @@ qint64 number(Database &db, const QString &sql, const QVariantList &binds = {})
     return db.scalar(sql, binds).toLongLong();
 }
 
-QString infoValue(Database &db, int sno, const QString &column)
+QString infoValue(Database &db, InfoRow row, const QString &column)
 {
-    return LookupValue(db, QStringLiteral("info"), column, QStringLiteral("SNO = ?"), {sno})
+    return LookupValue(db, QStringLiteral("info"), column, QStringLiteral("SNO = ?"),
+                       {infoSno(row)})
         .toString();
 }
 } // namespace
@@ -73,12 +75,12 @@ QString feeMonthCaption(Database &db, const QDate &today)
 
 QString institutionName(Database &db)
 {
-    return infoValue(db, 2, QStringLiteral("Valu"));
+    return infoValue(db, InfoRow::Name, QStringLiteral("Valu"));
 }
 
 QString institutionCity(Database &db)
 {
-    return infoValue(db, 19, QStringLiteral("Valu"));
+    return infoValue(db, InfoRow::City, QStringLiteral("Valu"));
 }
 
 QString nameCaption(Database &db)
@@ -88,25 +90,27 @@ QString nameCaption(Database &db)
 
 void applyInfoDefaults(Database &db)
 {
-    for (int sno : {12, 13, 14, 15, 16, 17, 18, 22})
+    for (InfoRow row : {InfoRow::SmsPhoneUser, InfoRow::SmsPhonePassword, InfoRow::SmsPhoneAddress,
+                        InfoRow::SmsBrandName, InfoRow::SmsApiSecret, InfoRow::SmsApiToken,
+                        InfoRow::SmsApiUrl, InfoRow::SmsGatewayKind})
         db.exec(QStringLiteral("UPDATE info SET Valu2 = ? WHERE SNO = ? AND Valu2 IS NULL"),
-                {QStringLiteral("0"), sno});
+                {QStringLiteral("0"), infoSno(row)});
 }
 
 DashboardGateway gatewaySettings(Database &db)
 {
     DashboardGateway g;
-    g.kind = infoValue(db, 22, QStringLiteral("Valu")).toInt();
+    g.kind = infoValue(db, InfoRow::SmsGatewayKind, QStringLiteral("Valu")).toInt();
     const QString valu2 = QStringLiteral("Valu2");
     if (g.kind == 1) {
-        g.userName = infoValue(db, 12, valu2);
-        g.password = infoValue(db, 13, valu2);
-        g.apiPort = infoValue(db, 14, valu2);
+        g.userName = infoValue(db, InfoRow::SmsPhoneUser, valu2);
+        g.password = infoValue(db, InfoRow::SmsPhonePassword, valu2);
+        g.apiPort = infoValue(db, InfoRow::SmsPhoneAddress, valu2);
     } else {
-        g.userName = infoValue(db, 15, valu2);
-        g.password = infoValue(db, 16, valu2);
-        g.apiPort = infoValue(db, 17, valu2);
-        g.apiUrl = infoValue(db, 18, valu2);
+        g.userName = infoValue(db, InfoRow::SmsBrandName, valu2);
+        g.password = infoValue(db, InfoRow::SmsApiSecret, valu2);
+        g.apiPort = infoValue(db, InfoRow::SmsApiToken, valu2);
+        g.apiUrl = infoValue(db, InfoRow::SmsApiUrl, valu2);
     }
     return g;
 }

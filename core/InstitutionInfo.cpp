@@ -22,10 +22,10 @@ const QString Valu2 = QStringLiteral("Valu2");
 const QString Chk = QStringLiteral("CHK");
 
 constexpr int FormRows = 20;
-constexpr int CityRow = 19;
-constexpr int RegTagRow = 18;
-constexpr int NoteSwitchRow = 26;
-constexpr int NoteTextRow = 27;
+constexpr int CityRow = infoSno(InfoRow::City);
+constexpr int RegTagRow = infoSno(InfoRow::RegTag);
+constexpr int NoteSwitchRow = infoSno(InfoRow::ReminderNoteSwitch);
+constexpr int NoteTextRow = infoSno(InfoRow::ReminderNoteText);
 
 QString rowDescription(int row)
 {
@@ -37,7 +37,8 @@ QString rowDescription(int row)
 
 void checkSignatureRow(int row)
 {
-    if (row < 2 || row > 5)
+    if (row < infoSno(InfoRow::PrincipalSignature) ||
+        row > infoSno(InfoRow::ExamControllerSignature))
         throw std::invalid_argument("signature rows are 2 to 5");
 }
 
@@ -109,14 +110,14 @@ InstitutionInfo::Details InstitutionInfo::readDetails()
     while (q.next())
         v.insert(q.value(0).toInt(), q.value(1).toString());
     Details d;
-    d.name = v.value(2);
-    d.head = v.value(3);
-    d.contact = v.value(4);
-    d.headContact = v.value(5);
-    d.address = v.value(6);
-    d.type = v.value(7);
-    d.website = v.value(8);
-    d.email = v.value(9);
+    d.name = v.value(infoSno(InfoRow::Name));
+    d.head = v.value(infoSno(InfoRow::HeadName));
+    d.contact = v.value(infoSno(InfoRow::Contact));
+    d.headContact = v.value(infoSno(InfoRow::HeadContact));
+    d.address = v.value(infoSno(InfoRow::Address));
+    d.type = v.value(infoSno(InfoRow::Type));
+    d.website = v.value(infoSno(InfoRow::Website));
+    d.email = v.value(infoSno(InfoRow::Email));
     d.city = v.value(CityRow);
     return d;
 }
@@ -125,22 +126,26 @@ void InstitutionInfo::saveDetails(const Details &d)
 {
     if (d.name.trimmed().isEmpty())
         throw Refusal(QString(), NameMissing, QStringLiteral("name"));
-    const std::pair<int, const QString *> rows[] = {
-        {2, &d.name}, {3, &d.head},    {4, &d.contact}, {5, &d.headContact}, {6, &d.address},
-        {7, &d.type}, {8, &d.website}, {9, &d.email},   {CityRow, &d.city}};
+    const std::pair<InfoRow, const QString *> rows[] = {
+        {InfoRow::Name, &d.name},       {InfoRow::HeadName, &d.head},
+        {InfoRow::Contact, &d.contact}, {InfoRow::HeadContact, &d.headContact},
+        {InfoRow::Address, &d.address}, {InfoRow::Type, &d.type},
+        {InfoRow::Website, &d.website}, {InfoRow::Email, &d.email},
+        {InfoRow::City, &d.city}};
 
     Transaction tx(m_db);
     ensureFormRows();
     SqlQuery update(m_db, QStringLiteral("UPDATE info SET Valu = ? WHERE SNO = ?"));
     for (const auto &[row, text] : rows)
-        update.exec({text->trimmed(), row});
+        update.exec({text->trimmed(), infoSno(row)});
     tx.commit();
 }
 
 void InstitutionInfo::writeTitleLines(LocalSettings &settings, const QString &separator)
 {
-    settings.setTitleLines(cell(2, Valu).toString(),
-                           cell(6, Valu).toString() + separator + cell(CityRow, Valu).toString());
+    settings.setTitleLines(cell(infoSno(InfoRow::Name), Valu).toString(),
+                           cell(infoSno(InfoRow::Address), Valu).toString() + separator +
+                               cell(CityRow, Valu).toString());
 }
 
 QString InstitutionInfo::pictureFileName(int row)
@@ -156,9 +161,9 @@ QString InstitutionInfo::existingPictureFile(int row, const QString &folder)
     const QDir dir(folder);
     QStringList candidates{pictureFileName(row)};
     // Older installations left these names behind.
-    if (row == 3)
+    if (row == infoSno(InfoRow::AdmissionSignature))
         candidates << QStringLiteral("AdmnInch.jpg");
-    if (row == 5)
+    if (row == infoSno(InfoRow::ExamControllerSignature))
         candidates << QStringLiteral("ExamCont.gif");
     for (const QString &name : candidates) {
         if (QFile::exists(dir.filePath(name)))
@@ -187,9 +192,9 @@ bool InstitutionInfo::storePictureFile(int row, const QString &filePath, const Q
 
     Transaction tx(m_db);
     StorePicture(m_db, bytes, QStringLiteral("info"), QStringLiteral("SNO"), row);
-    if (row == 1)
-        m_db.exec(QStringLiteral("UPDATE info SET Des = ? WHERE SNO = 1"),
-                  {QStringLiteral("Logo")});
+    if (row == infoSno(InfoRow::Logo))
+        m_db.exec(QStringLiteral("UPDATE info SET Des = ? WHERE SNO = ?"),
+                  {QStringLiteral("Logo"), infoSno(InfoRow::Logo)});
     tx.commit();
 
     if (!QDir().mkpath(folder))
@@ -252,32 +257,32 @@ void InstitutionInfo::setUseSignature(int row, bool on)
 
 bool InstitutionInfo::smsOnFeeReceipt()
 {
-    return flag(3, Valu2);
+    return flag(infoSno(InfoRow::SmsOnFeeReceipt), Valu2);
 }
 
 void InstitutionInfo::setSmsOnFeeReceipt(bool on)
 {
-    setCell(3, Valu2, onOff(on));
+    setCell(infoSno(InfoRow::SmsOnFeeReceipt), Valu2, onOff(on));
 }
 
 bool InstitutionInfo::printReceiptDirectly()
 {
-    return flag(16, Valu);
+    return flag(infoSno(InfoRow::PrintReceiptDirectly), Valu);
 }
 
 void InstitutionInfo::setPrintReceiptDirectly(bool on)
 {
-    setCell(16, Valu, onOff(on));
+    setCell(infoSno(InfoRow::PrintReceiptDirectly), Valu, onOff(on));
 }
 
 bool InstitutionInfo::smsOnAttendance()
 {
-    return flag(4, Valu2);
+    return flag(infoSno(InfoRow::SmsOnAttendance), Valu2);
 }
 
 void InstitutionInfo::setSmsOnAttendance(bool on)
 {
-    setCell(4, Valu2, onOff(on));
+    setCell(infoSno(InfoRow::SmsOnAttendance), Valu2, onOff(on));
 }
 
 bool InstitutionInfo::useReminderNote()
@@ -304,12 +309,12 @@ void InstitutionInfo::setReminderNote(const QString &text)
 
 int InstitutionInfo::schoolCode()
 {
-    return cell(6, Chk).toInt();
+    return cell(infoSno(InfoRow::SchoolCode), Chk).toInt();
 }
 
 void InstitutionInfo::setSchoolCode(int code, Session &session)
 {
-    setCell(6, Chk, code);
+    setCell(infoSno(InfoRow::SchoolCode), Chk, code);
     session.SchoolCode = code;
 }
 
@@ -330,11 +335,13 @@ void InstitutionInfo::setRegTag(const QString &tag, Session &session)
 
 Access::Rule InstitutionInfo::editRule()
 {
-    return Access::all({{5, Access::Right::Save}, {5, Access::Right::Edit}}, Access::NoSave);
+    return Access::all({{Access::RightsSection::GeneralSections, Access::Right::Save},
+                        {Access::RightsSection::GeneralSections, Access::Right::Edit}},
+                       Access::NoSave);
 }
 
 bool InstitutionInfo::canSetSmsAlerts(const Session &session)
 {
-    return Access::has(session, 6, Access::Right::Save) ||
-           Access::has(session, 6, Access::Right::Edit);
+    return Access::has(session, Access::RightsSection::SmsManagement, Access::Right::Save) ||
+           Access::has(session, Access::RightsSection::SmsManagement, Access::Right::Edit);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Access.h"
+#include "core/InfoRow.h"
 
 #include <QByteArray>
 #include <QString>
@@ -48,8 +49,8 @@ public:
     void writeTitleLines(LocalSettings &settings, const QString &separator);
 
     // Pictures of rows 1 (logo) to 6 (school leaving certificate heading).
-    static constexpr int FirstPictureRow = 1;
-    static constexpr int LastPictureRow = 6;
+    static constexpr int FirstPictureRow = infoSno(InfoRow::Logo);
+    static constexpr int LastPictureRow = infoSno(InfoRow::SlcHeading);
     // The fixed file name of a picture row ("SchoolMono.jpg" for the logo).
     static QString pictureFileName(int row);
     // The file a picture row is shown from in folder (empty when there is none).

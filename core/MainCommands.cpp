@@ -1,5 +1,7 @@
 #include "MainCommands.h"
 
+#include "InfoRow.h"
+#include "SchoolCodes.h"
 #include "Session.h"
 #include "core/db/DataHelpers.h"
 
@@ -7,6 +9,7 @@ namespace MainCommands {
 
 using Access::Need;
 using Access::Right;
+using Access::RightsSection;
 
 namespace {
 
@@ -20,7 +23,7 @@ QString nameFrom(const QString &prefix, const QString &caption)
     return out;
 }
 
-Access::Rule viewOf(int section, const QString &message = Access::NoViewSection)
+Access::Rule viewOf(RightsSection section, const QString &message = Access::NoViewSection)
 {
     return Access::view(section, message);
 }
@@ -84,38 +87,48 @@ QList<Item> buildItems()
     t.run(QStringLiteral("Next"), Builtin::RecordNext).shortcut = QStringLiteral("Ctrl+N");
     t.run(QStringLiteral("Clear"), Builtin::RecordClear).shortcut = QStringLiteral("Ctrl+X");
     t.endSubmenu();
-    t.add(QStringLiteral("School Basic Information"), QStringLiteral("frmInfo"), viewOf(5));
+    t.add(QStringLiteral("School Basic Information"), QStringLiteral("frmInfo"),
+          viewOf(RightsSection::GeneralSections));
     t.add(QStringLiteral("Admin Section"), QStringLiteral("frmAdmin"));
     t.run(QStringLiteral("Log off  User"), Builtin::LogOff);
     t.add(QStringLiteral("Change User logins"), QStringLiteral("frmChangePW")).modal = true;
     t.add(QStringLiteral("Main Screen"), QStringLiteral("frmDashB"));
-    t.add(QStringLiteral("Transport Section"), QStringLiteral("frmTransport"), viewOf(3));
-    t.add(QStringLiteral("Syllabus"), QStringLiteral("frmSyllabus"), viewOf(9));
+    t.add(QStringLiteral("Transport Section"), QStringLiteral("frmTransport"),
+          viewOf(RightsSection::FeeCreation));
+    t.add(QStringLiteral("Syllabus"), QStringLiteral("frmSyllabus"),
+          viewOf(RightsSection::ExaminationBasics));
     t.add(QStringLiteral("Hostel Management")).hidden = true;
     t.submenu(QStringLiteral("ID Cards"));
-    t.add(QStringLiteral("Student ID Card 1"), QStringLiteral("frmIDCards"), viewOf(1));
-    t.add(QStringLiteral("Student ID Card 2"), QStringLiteral("frmIDCard"), viewOf(1));
-    t.add(QStringLiteral("Staff ID Card"), QStringLiteral("frmStaffIDC"), viewOf(12));
+    t.add(QStringLiteral("Student ID Card 1"), QStringLiteral("frmIDCards"),
+          viewOf(RightsSection::AdmissionWithdrawal));
+    t.add(QStringLiteral("Student ID Card 2"), QStringLiteral("frmIDCard"),
+          viewOf(RightsSection::AdmissionWithdrawal));
+    t.add(QStringLiteral("Staff ID Card"), QStringLiteral("frmStaffIDC"),
+          viewOf(RightsSection::StaffBasics));
     t.endSubmenu();
-    t.add(QStringLiteral("Options"), QStringLiteral("frmOptions"), viewOf(5), {{tab, 0}});
+    t.add(QStringLiteral("Options"), QStringLiteral("frmOptions"),
+          viewOf(RightsSection::GeneralSections), {{tab, 0}});
     t.add(QStringLiteral("General Contact List"), QStringLiteral("frmContacts"));
-    t.add(QStringLiteral("Printer Settings"), QStringLiteral("frmOptions"), viewOf(5), {{tab, 3}});
+    t.add(QStringLiteral("Printer Settings"), QStringLiteral("frmOptions"),
+          viewOf(RightsSection::GeneralSections), {{tab, 3}});
     t.run(QStringLiteral("Calculator"), Builtin::Calculator).shortcut = QStringLiteral("Ctrl+T");
     t.run(QStringLiteral("Log Out"), Builtin::LogOff).separatorBefore = true;
     t.run(QStringLiteral("Exit"), Builtin::Exit);
 
     t.menu(QStringLiteral("Academics"));
     t.add(QStringLiteral("Sessions and Promotion"), QStringLiteral("frmSession"),
-          Access::all({Need{1, Right::Edit}}));
+          Access::all({Need{RightsSection::AdmissionWithdrawal, Right::Edit}}));
     t.add(QStringLiteral("College Session and Promotion")).hidden = true;
-    t.add(QStringLiteral("Classes and Sections"), QStringLiteral("frmAdd"), viewOf(1));
+    t.add(QStringLiteral("Classes and Sections"), QStringLiteral("frmAdd"),
+          viewOf(RightsSection::AdmissionWithdrawal));
     t.add(QStringLiteral("Adminssion"), QStringLiteral("frmStudent")).studentCommand = true;
     t.add(QStringLiteral("Student Listing"), QStringLiteral("frmReport"));
     t.run(QStringLiteral("Class Wise Student Strength"), Builtin::ClassStrength);
     t.run(QStringLiteral("Admission Form (Blank)"), Builtin::BlankAdmissionForm);
     t.submenu(QStringLiteral("Certificates"));
     const auto cert = [&t](const QString &caption, int kind) -> Item & {
-        return t.add(caption, QStringLiteral("frmStdSearch"), viewOf(1),
+        return t.add(caption, QStringLiteral("frmStdSearch"),
+                     viewOf(RightsSection::AdmissionWithdrawal),
                      {{QStringLiteral("certKind"), kind}, {QStringLiteral("caption"), caption}});
     };
     cert(QStringLiteral("School Leaving Certificate"), 1);
@@ -128,109 +141,166 @@ QList<Item> buildItems()
     cert(QStringLiteral("To Whom it may concern"), 5);
     t.endSubmenu();
     t.add(QStringLiteral("Teaching Experience Certificate"), QStringLiteral("frmExpCert"));
-    t.add(QStringLiteral("Withdrawal"), QStringLiteral("frmWD"), viewOf(1));
+    t.add(QStringLiteral("Withdrawal"), QStringLiteral("frmWD"),
+          viewOf(RightsSection::AdmissionWithdrawal));
     t.add(QStringLiteral("Re-Admission"), QStringLiteral("oldRecord"),
-          Access::all({Need{1, Right::View}, Need{1, Right::Edit}, Need{1, Right::Delete}}));
+          Access::all({Need{RightsSection::AdmissionWithdrawal, Right::View},
+                       Need{RightsSection::AdmissionWithdrawal, Right::Edit},
+                       Need{RightsSection::AdmissionWithdrawal, Right::Delete}}));
     t.run(QStringLiteral("Download Student Images"), Builtin::DownloadStudentImages)
         .separatorBefore = true;
     t.run(QStringLiteral("Download Staff Images"), Builtin::DownloadStaffImages);
     t.run(QStringLiteral("Upload Images"), Builtin::UploadImages);
-    t.add(QStringLiteral("Parental Instructions"), QStringLiteral("frmParInst"), viewOf(14))
+    t.add(QStringLiteral("Parental Instructions"), QStringLiteral("frmParInst"),
+          viewOf(RightsSection::AttendanceComplaints))
         .separatorBefore = true;
-    t.add(QStringLiteral("Complaints"), QStringLiteral("frmComplaints"), viewOf(14));
-    t.add(QStringLiteral("Student Grouping"), QStringLiteral("frmStdGroup"), viewOf(1));
+    t.add(QStringLiteral("Complaints"), QStringLiteral("frmComplaints"),
+          viewOf(RightsSection::AttendanceComplaints));
+    t.add(QStringLiteral("Student Grouping"), QStringLiteral("frmStdGroup"),
+          viewOf(RightsSection::AdmissionWithdrawal));
 
     t.menu(QStringLiteral("Attendance"));
-    t.add(QStringLiteral("Manage Holidays"), QStringLiteral("frmManageHoliday"), viewOf(14));
-    t.add(QStringLiteral("Allot Attendance Numbers"), QStringLiteral("frmAttendNo"), viewOf(14));
-    t.add(QStringLiteral("Student Attendance"), QStringLiteral("frmStdAtt"), viewOf(14));
-    t.add(QStringLiteral("Staff Attendance"), QStringLiteral("frmStaffAtt"), viewOf(14));
+    t.add(QStringLiteral("Manage Holidays"), QStringLiteral("frmManageHoliday"),
+          viewOf(RightsSection::AttendanceComplaints));
+    t.add(QStringLiteral("Allot Attendance Numbers"), QStringLiteral("frmAttendNo"),
+          viewOf(RightsSection::AttendanceComplaints));
+    t.add(QStringLiteral("Student Attendance"), QStringLiteral("frmStdAtt"),
+          viewOf(RightsSection::AttendanceComplaints));
+    t.add(QStringLiteral("Staff Attendance"), QStringLiteral("frmStaffAtt"),
+          viewOf(RightsSection::AttendanceComplaints));
 
     t.menu(QStringLiteral("Accounts"));
-    t.add(QStringLiteral("Fee Structure"), QStringLiteral("frmFee"), viewOf(3));
-    t.add(QStringLiteral("Generate Monthly Fee"), QStringLiteral("frmFeeGen"), viewOf(3));
-    t.add(QStringLiteral("Fee Receipt"), QStringLiteral("frmFeeAdj"), viewOf(4));
+    t.add(QStringLiteral("Fee Structure"), QStringLiteral("frmFee"),
+          viewOf(RightsSection::FeeCreation));
+    t.add(QStringLiteral("Generate Monthly Fee"), QStringLiteral("frmFeeGen"),
+          viewOf(RightsSection::FeeCreation));
+    t.add(QStringLiteral("Fee Receipt"), QStringLiteral("frmFeeAdj"),
+          viewOf(RightsSection::FeeCollection));
     t.add(QStringLiteral("Fee Adjustment"));
     t.add(QStringLiteral("Sibling Fee Dsicounts"), QStringLiteral("frmSibDisc"));
-    t.add(QStringLiteral("Arrears"), QStringLiteral("frmFeeRep"), viewOf(4), {{tab, 1}});
-    t.add(QStringLiteral("Quick Fee Reference"), QStringLiteral("frmQuickFee"), viewOf(3))
+    t.add(QStringLiteral("Arrears"), QStringLiteral("frmFeeRep"),
+          viewOf(RightsSection::FeeCollection), {{tab, 1}});
+    t.add(QStringLiteral("Quick Fee Reference"), QStringLiteral("frmQuickFee"),
+          viewOf(RightsSection::FeeCreation))
         .shortcut = QStringLiteral("F3");
-    t.add(QStringLiteral("Student Fee Register"), QStringLiteral("frmQuickFee"), viewOf(3));
-    t.add(QStringLiteral("Fee Reminder"), QStringLiteral("frmFeeRem"), viewOf(3));
-    t.add(QStringLiteral("Bank"), QStringLiteral("frmBank"), viewOf(5, Access::NoViewForm))
+    t.add(QStringLiteral("Student Fee Register"), QStringLiteral("frmQuickFee"),
+          viewOf(RightsSection::FeeCreation));
+    t.add(QStringLiteral("Fee Reminder"), QStringLiteral("frmFeeRem"),
+          viewOf(RightsSection::FeeCreation));
+    t.add(QStringLiteral("Bank"), QStringLiteral("frmBank"),
+          viewOf(RightsSection::GeneralSections, Access::NoViewForm))
         .separatorBefore = true;
-    t.add(QStringLiteral("Fixed Assets"), QStringLiteral("frmFAss"), viewOf(5));
-    t.add(QStringLiteral("Expenses"), QStringLiteral("frmExp"), viewOf(5));
-    t.add(QStringLiteral("Cash Book"), QStringLiteral("frmCashBook"), viewOf(8));
-    t.add(QStringLiteral("Cash Flow"), QStringLiteral("frmTrialB"), viewOf(16));
+    t.add(QStringLiteral("Fixed Assets"), QStringLiteral("frmFAss"),
+          viewOf(RightsSection::GeneralSections));
+    t.add(QStringLiteral("Expenses"), QStringLiteral("frmExp"),
+          viewOf(RightsSection::GeneralSections));
+    t.add(QStringLiteral("Cash Book"), QStringLiteral("frmCashBook"),
+          viewOf(RightsSection::Expenses));
+    t.add(QStringLiteral("Cash Flow"), QStringLiteral("frmTrialB"),
+          viewOf(RightsSection::OtherAccounts));
     t.add(QStringLiteral("Balance Adjustment"), QStringLiteral("frmBalAdj"),
-          Access::all({Need{4, Right::Save}, Need{4, Right::Edit}, Need{4, Right::View}},
+          Access::all({Need{RightsSection::FeeCollection, Right::Save},
+                       Need{RightsSection::FeeCollection, Right::Edit},
+                       Need{RightsSection::FeeCollection, Right::View}},
                       Access::NoSave));
 
     t.menu(QStringLiteral("Staff"));
-    t.add(QStringLiteral("Staff Categories"), QStringLiteral("frmStaffCateg"), viewOf(12));
-    t.add(QStringLiteral("Designations"), QStringLiteral("frmDesignation"), viewOf(12));
-    t.add(QStringLiteral("Staff Registration"), QStringLiteral("frmEmp"), viewOf(12));
-    t.add(QStringLiteral("Staff Salary"), QStringLiteral("frmEmpSal"), viewOf(13)).separatorBefore =
-        true;
-    t.add(QStringLiteral("Pay Slip"), QStringLiteral("frmEmpSal"), viewOf(13));
-    t.add(QStringLiteral("Advance Payments"), QStringLiteral("frmAdv"), viewOf(13));
-    t.add(QStringLiteral("Generate Salary"), QStringLiteral("frmGenerate"), viewOf(13));
-    t.add(QStringLiteral("Salary Payments/Adjustment"), QStringLiteral("frmSalaryAdj"), viewOf(13));
-    t.add(QStringLiteral("Staff Security Deposite"), QStringLiteral("frmSecurity"), viewOf(13));
-    t.add(QStringLiteral("Staff Statement"), QStringLiteral("frmStaff"), viewOf(12))
+    t.add(QStringLiteral("Staff Categories"), QStringLiteral("frmStaffCateg"),
+          viewOf(RightsSection::StaffBasics));
+    t.add(QStringLiteral("Designations"), QStringLiteral("frmDesignation"),
+          viewOf(RightsSection::StaffBasics));
+    t.add(QStringLiteral("Staff Registration"), QStringLiteral("frmEmp"),
+          viewOf(RightsSection::StaffBasics));
+    t.add(QStringLiteral("Staff Salary"), QStringLiteral("frmEmpSal"),
+          viewOf(RightsSection::StaffAccounts))
         .separatorBefore = true;
-    t.add(QStringLiteral("Salary Statement"), QStringLiteral("frmStaff"), viewOf(12));
-    t.add(QStringLiteral("Staff Listing"), QStringLiteral("frmStaff"), viewOf(12));
-    t.add(QStringLiteral("Salary Report"), QStringLiteral("frmSalaryRep"), viewOf(13));
+    t.add(QStringLiteral("Pay Slip"), QStringLiteral("frmEmpSal"),
+          viewOf(RightsSection::StaffAccounts));
+    t.add(QStringLiteral("Advance Payments"), QStringLiteral("frmAdv"),
+          viewOf(RightsSection::StaffAccounts));
+    t.add(QStringLiteral("Generate Salary"), QStringLiteral("frmGenerate"),
+          viewOf(RightsSection::StaffAccounts));
+    t.add(QStringLiteral("Salary Payments/Adjustment"), QStringLiteral("frmSalaryAdj"),
+          viewOf(RightsSection::StaffAccounts));
+    t.add(QStringLiteral("Staff Security Deposite"), QStringLiteral("frmSecurity"),
+          viewOf(RightsSection::StaffAccounts));
+    t.add(QStringLiteral("Staff Statement"), QStringLiteral("frmStaff"),
+          viewOf(RightsSection::StaffBasics))
+        .separatorBefore = true;
+    t.add(QStringLiteral("Salary Statement"), QStringLiteral("frmStaff"),
+          viewOf(RightsSection::StaffBasics));
+    t.add(QStringLiteral("Staff Listing"), QStringLiteral("frmStaff"),
+          viewOf(RightsSection::StaffBasics));
+    t.add(QStringLiteral("Salary Report"), QStringLiteral("frmSalaryRep"),
+          viewOf(RightsSection::StaffAccounts));
 
     t.menu(QStringLiteral("Report"));
-    const Access::Rule feeReports =
-        Access::all({Need{3, Right::View}, Need{4, Right::View}, Need{7, Right::View}});
-    t.add(QStringLiteral("Students"), QStringLiteral("frmReport"), viewOf(1));
+    const Access::Rule feeReports = Access::all({Need{RightsSection::FeeCreation, Right::View},
+                                                 Need{RightsSection::FeeCollection, Right::View},
+                                                 Need{RightsSection::FeeConcession, Right::View}});
+    t.add(QStringLiteral("Students"), QStringLiteral("frmReport"),
+          viewOf(RightsSection::AdmissionWithdrawal));
     t.add(QStringLiteral("Monthly Fees"), QStringLiteral("frmFeeRep"), feeReports, {{tab, 0}});
     t.add(QStringLiteral("Detailed Reports"), QStringLiteral("frmFeeRep"), feeReports);
     t.add(QStringLiteral("Fee Concession Details"), QStringLiteral("frmFeeRep"), feeReports,
           {{tab, 2}});
     t.run(QStringLiteral("Month wise Fee Status"), Builtin::MonthWiseFeeStatus);
     t.add(QStringLiteral("Chart Analysis"), QStringLiteral("frmCharts"));
-    t.run(QStringLiteral("Sibling Report"), Builtin::SiblingGroups).rule = viewOf(1);
+    t.run(QStringLiteral("Sibling Report"), Builtin::SiblingGroups).rule =
+        viewOf(RightsSection::AdmissionWithdrawal);
     t.run(QStringLiteral("Sibling Fee Report"), Builtin::SiblingFeeReport);
-    t.add(QStringLiteral("Bank Reports"), QStringLiteral("frmBank"), viewOf(1), {{tab, 3}});
+    t.add(QStringLiteral("Bank Reports"), QStringLiteral("frmBank"),
+          viewOf(RightsSection::AdmissionWithdrawal), {{tab, 3}});
     t.add(QStringLiteral("Custom Reports"), QStringLiteral("frmCustomRep"));
     t.add(QStringLiteral("Withdrawal Students Balance"), QStringLiteral("frmWDBal"));
 
     t.menu(QStringLiteral("SMS"));
     t.add(QStringLiteral("API Setting"), QStringLiteral("frmAPICon"));
-    t.add(QStringLiteral("SMS Management"), QStringLiteral("frmSMSGen"), viewOf(6));
+    t.add(QStringLiteral("SMS Management"), QStringLiteral("frmSMSGen"),
+          viewOf(RightsSection::SmsManagement));
     t.add(QStringLiteral("Student SMS Reports"), QStringLiteral("frmSMSRep"));
 
     t.menu(QStringLiteral("Examination"));
-    t.add(QStringLiteral("Define Subjects"), QStringLiteral("frmSubject"), viewOf(9));
-    t.add(QStringLiteral("Define Examination"), QStringLiteral("frmExam"), viewOf(9));
-    t.add(QStringLiteral("Exam Date Sheet"), QStringLiteral("frmDateSheet"), viewOf(9));
-    t.add(QStringLiteral("Allot Roll Numbers"), QStringLiteral("frmRollNo"), viewOf(9));
-    t.add(QStringLiteral("Roll Number Slips"), QStringLiteral("frmRollNoSlip"), viewOf(9));
-    t.add(QStringLiteral("Exam Card"), QStringLiteral("frmExamCard"), viewOf(9));
+    t.add(QStringLiteral("Define Subjects"), QStringLiteral("frmSubject"),
+          viewOf(RightsSection::ExaminationBasics));
+    t.add(QStringLiteral("Define Examination"), QStringLiteral("frmExam"),
+          viewOf(RightsSection::ExaminationBasics));
+    t.add(QStringLiteral("Exam Date Sheet"), QStringLiteral("frmDateSheet"),
+          viewOf(RightsSection::ExaminationBasics));
+    t.add(QStringLiteral("Allot Roll Numbers"), QStringLiteral("frmRollNo"),
+          viewOf(RightsSection::ExaminationBasics));
+    t.add(QStringLiteral("Roll Number Slips"), QStringLiteral("frmRollNoSlip"),
+          viewOf(RightsSection::ExaminationBasics));
+    t.add(QStringLiteral("Exam Card"), QStringLiteral("frmExamCard"),
+          viewOf(RightsSection::ExaminationBasics));
     t.add(QStringLiteral("Award List / Students Paper Attendance"), QStringLiteral("frmAwardList"),
-          viewOf(10));
-    t.add(QStringLiteral("Marks Entry"), QStringLiteral("frmMarksEntry"), viewOf(10))
+          viewOf(RightsSection::ExamResults));
+    t.add(QStringLiteral("Marks Entry"), QStringLiteral("frmMarksEntry"),
+          viewOf(RightsSection::ExamResults))
         .separatorBefore = true;
-    t.add(QStringLiteral("Result Compiling"), QStringLiteral("frmResultCompile"), viewOf(10));
-    t.add(QStringLiteral("Reports"), QStringLiteral("frmExamreport"), viewOf(10));
+    t.add(QStringLiteral("Result Compiling"), QStringLiteral("frmResultCompile"),
+          viewOf(RightsSection::ExamResults));
+    t.add(QStringLiteral("Reports"), QStringLiteral("frmExamreport"),
+          viewOf(RightsSection::ExamResults));
     t.submenu(QStringLiteral("Result Cards"));
-    t.add(QStringLiteral("DMC"), QStringLiteral("frmDMC"), viewOf(10),
+    t.add(QStringLiteral("DMC"), QStringLiteral("frmDMC"), viewOf(RightsSection::ExamResults),
           {{QStringLiteral("mode"), QStringLiteral("dmc")}});
-    t.add(QStringLiteral("Progress Report"), QStringLiteral("frmDMC"), viewOf(10),
+    t.add(QStringLiteral("Progress Report"), QStringLiteral("frmDMC"),
+          viewOf(RightsSection::ExamResults),
           {{QStringLiteral("mode"), QStringLiteral("progress")}});
-    t.add(QStringLiteral("Joint Report"), QStringLiteral("frmProgReport"), viewOf(10))
-        .onlyForSchoolCode = 23;
-    t.add(QStringLiteral("Aggregate Results"), QStringLiteral("frmExamAss"), viewOf(4));
+    t.add(QStringLiteral("Joint Report"), QStringLiteral("frmProgReport"),
+          viewOf(RightsSection::ExamResults))
+        .onlyForSchoolCode = SchoolCodes::JointReport;
+    t.add(QStringLiteral("Aggregate Results"), QStringLiteral("frmExamAss"),
+          viewOf(RightsSection::FeeCollection));
     t.endSubmenu();
-    t.add(QStringLiteral("Define Test"), QStringLiteral("frmTest"), viewOf(11)).separatorBefore =
-        true;
-    t.add(QStringLiteral("Test Marks Entry"), QStringLiteral("frmTestMarksEntry"), viewOf(11));
-    t.add(QStringLiteral("Test Reults"), QStringLiteral("frmTestResult"), viewOf(11));
+    t.add(QStringLiteral("Define Test"), QStringLiteral("frmTest"),
+          viewOf(RightsSection::TestManagement))
+        .separatorBefore = true;
+    t.add(QStringLiteral("Test Marks Entry"), QStringLiteral("frmTestMarksEntry"),
+          viewOf(RightsSection::TestManagement));
+    t.add(QStringLiteral("Test Reults"), QStringLiteral("frmTestResult"),
+          viewOf(RightsSection::TestManagement));
 
     // The store subsystem is not part of this program; its menu stays hidden and inert.
     t.menu(QStringLiteral("Store"));
@@ -366,7 +436,9 @@ struct KeyedCommand
 const Access::Rule &classesRule()
 {
     static const Access::Rule rule =
-        Access::all({Need{1, Right::View}, Need{1, Right::Edit}, Need{1, Right::Delete}});
+        Access::all({Need{RightsSection::AdmissionWithdrawal, Right::View},
+                     Need{RightsSection::AdmissionWithdrawal, Right::Edit},
+                     Need{RightsSection::AdmissionWithdrawal, Right::Delete}});
     return rule;
 }
 
@@ -379,17 +451,25 @@ const QList<KeyedCommand> &toolCommands()
          std::nullopt, true},
         {QStringLiteral("M4"), QStringLiteral("Fee Rem"), QStringLiteral("frmFeeRem"),
          std::nullopt},
-        {QStringLiteral("MP"), QStringLiteral("Withdraw"), QStringLiteral("frmWD"), viewOf(1)},
-        {QStringLiteral("M8"), QStringLiteral("C.Fee"), QStringLiteral("frmFee"), viewOf(3)},
-        {QStringLiteral("M9"), QStringLiteral("Fee Gen"), QStringLiteral("frmFeeGen"), viewOf(3)},
+        {QStringLiteral("MP"), QStringLiteral("Withdraw"), QStringLiteral("frmWD"),
+         viewOf(RightsSection::AdmissionWithdrawal)},
+        {QStringLiteral("M8"), QStringLiteral("C.Fee"), QStringLiteral("frmFee"),
+         viewOf(RightsSection::FeeCreation)},
+        {QStringLiteral("M9"), QStringLiteral("Fee Gen"), QStringLiteral("frmFeeGen"),
+         viewOf(RightsSection::FeeCreation)},
         {QStringLiteral("M10"), QStringLiteral("Master"), QStringLiteral("frmAdd"), classesRule()},
-        {QStringLiteral("M11"), QStringLiteral("Fee Rec"), QStringLiteral("frmFeeAdj"), viewOf(4)},
-        {QStringLiteral("S1"), QStringLiteral("SMS"), QStringLiteral("frmSMSGen"), viewOf(6)},
-        {QStringLiteral("M13"), QStringLiteral("Bank"), QStringLiteral("frmBank"), viewOf(5)},
-        {QStringLiteral("E7"), QStringLiteral("Exp"), QStringLiteral("frmExp"), viewOf(5)},
+        {QStringLiteral("M11"), QStringLiteral("Fee Rec"), QStringLiteral("frmFeeAdj"),
+         viewOf(RightsSection::FeeCollection)},
+        {QStringLiteral("S1"), QStringLiteral("SMS"), QStringLiteral("frmSMSGen"),
+         viewOf(RightsSection::SmsManagement)},
+        {QStringLiteral("M13"), QStringLiteral("Bank"), QStringLiteral("frmBank"),
+         viewOf(RightsSection::GeneralSections)},
+        {QStringLiteral("E7"), QStringLiteral("Exp"), QStringLiteral("frmExp"),
+         viewOf(RightsSection::GeneralSections)},
         {QStringLiteral("M23"), QStringLiteral("Fee Report"), QStringLiteral("frmFeeRep"),
-         viewOf(4)},
-        {QStringLiteral("M17"), QStringLiteral("Reports"), QStringLiteral("frmReport"), viewOf(1)},
+         viewOf(RightsSection::FeeCollection)},
+        {QStringLiteral("M17"), QStringLiteral("Reports"), QStringLiteral("frmReport"),
+         viewOf(RightsSection::AdmissionWithdrawal)},
         {QStringLiteral("M19"), QStringLiteral("Close"), QString(), std::nullopt, true},
     };
     return list;
@@ -399,7 +479,7 @@ const QList<KeyedCommand> &toolCommands()
 const KeyedCommand &fixedAssetsCommand()
 {
     static const KeyedCommand c{QStringLiteral("M16"), QString(), QStringLiteral("frmFAss"),
-                                viewOf(5)};
+                                viewOf(RightsSection::GeneralSections)};
     return c;
 }
 
@@ -409,23 +489,24 @@ const QList<KeyedCommand> &dashCommands()
         {QStringLiteral("cmdStudents"), QStringLiteral("Students"), QStringLiteral("frmStudent"),
          std::nullopt},
         {QStringLiteral("cmdFeeGeneration"), QStringLiteral("Fee Generation"),
-         QStringLiteral("frmFeeGen"), viewOf(3)},
+         QStringLiteral("frmFeeGen"), viewOf(RightsSection::FeeCreation)},
         {QStringLiteral("cmdFeeCollection"), QStringLiteral("Fee Collection"),
-         QStringLiteral("frmFeeAdj"), viewOf(4)},
+         QStringLiteral("frmFeeAdj"), viewOf(RightsSection::FeeCollection)},
         {QStringLiteral("cmdExpenses"), QStringLiteral("Expenses"), QStringLiteral("frmExp"),
-         viewOf(5)},
+         viewOf(RightsSection::GeneralSections)},
         {QStringLiteral("cmdWithdrawal"), QStringLiteral("Withdrawal"), QStringLiteral("frmWD"),
-         viewOf(1)},
+         viewOf(RightsSection::AdmissionWithdrawal)},
         {QStringLiteral("cmdQuickSearch"), QStringLiteral("Quick Search"),
-         QStringLiteral("frmStdSearch"), viewOf(1)},
+         QStringLiteral("frmStdSearch"), viewOf(RightsSection::AdmissionWithdrawal)},
         {QStringLiteral("cmdMobileSMS"), QStringLiteral("Mobile SMS"), QStringLiteral("frmSMSGen"),
-         Access::all({Need{6, Right::Save}})},
+         Access::all({Need{RightsSection::SmsManagement, Right::Save}})},
         {QStringLiteral("cmdSchoolStaff"), QStringLiteral("School Staff"), QStringLiteral("frmEmp"),
          std::nullopt},
         {QStringLiteral("cmdStaffSalary"), QStringLiteral("Staff Salary"),
-         QStringLiteral("frmSalaryAdj"), Access::all({Need{13, Right::Save}})},
+         QStringLiteral("frmSalaryAdj"),
+         Access::all({Need{RightsSection::StaffAccounts, Right::Save}})},
         {QStringLiteral("cmdReports"), QStringLiteral("Reports"), QStringLiteral("frmFeeRep"),
-         Access::all({Need{4, Right::Save}})},
+         Access::all({Need{RightsSection::FeeCollection, Right::Save}})},
     };
     return list;
 }
@@ -464,7 +545,7 @@ const QList<DashButton> &dashboardButtons()
 
 Decision decideStudentCommand(Session &session)
 {
-    if (!Access::has(session, 1, Right::View))
+    if (!Access::has(session, RightsSection::AdmissionWithdrawal, Right::View))
         return refuse(Access::NoViewForm);
     if (auto gap = setupGap(session))
         return *gap;
@@ -538,7 +619,8 @@ LoginMenus menusAfterLogin(bool hasClasses)
 QString backupItemCaption(Database &db)
 {
     const QVariant folder =
-        LookupValue(db, QStringLiteral("info"), QStringLiteral("Valu"), QStringLiteral("SNO = 20"));
+        LookupValue(db, QStringLiteral("info"), QStringLiteral("Valu"), QStringLiteral("SNO = ?"),
+                    {infoSno(InfoRow::BackupFolder)});
     if (folder.isNull())
         return QStringLiteral("Set Data Backup Location:");
     return QStringLiteral("Backup Data To: ") + folder.toString();

@@ -1,5 +1,7 @@
 #include "Money.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 qint64 roundHalfAway(double value)
@@ -10,4 +12,42 @@ qint64 roundHalfAway(double value)
 QString formatMoney(qint64 amount)
 {
     return QString::number(amount) + QStringLiteral(".00");
+}
+
+namespace {
+// only ASCII digits: QString::toLongLong alone would take other scripts' digits and signs
+std::optional<qint64> asciiDigits(const QString &digits, qint64 max)
+{
+    if (digits.isEmpty() || digits.size() > 18)
+        return std::nullopt;
+    qint64 v = 0;
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        v = v * 10 + (c.unicode() - '0');
+    }
+    if (v > max)
+        return std::nullopt;
+    return v;
+}
+} // namespace
+
+std::optional<qint64> parseMoney(const QString &text)
+{
+    static const QRegularExpression shape(
+        QStringLiteral("^(\\d{1,3}(,\\d{3})+|\\d+)(\\.0{1,2})?$"));
+    const QString t = text.trimmed();
+    if (!shape.match(t).hasMatch())
+        return std::nullopt;
+    QString digits = t.section(QLatin1Char('.'), 0, 0);
+    digits.remove(QLatin1Char(','));
+    return asciiDigits(digits, MaxMoney);
+}
+
+std::optional<qint64> parseWholeNumber(const QString &text, qint64 min, qint64 max)
+{
+    const auto v = asciiDigits(text.trimmed(), max);
+    if (!v || *v < min)
+        return std::nullopt;
+    return v;
 }

@@ -1,14 +1,15 @@
 #include "Session.h"
 
+#include "core/InfoRow.h"
 #include "core/db/DataHelpers.h"
 
 #include <QSysInfo>
 
 namespace {
-QString infoText(Database &db, int sno, const char *column = "Valu")
+QString infoText(Database &db, InfoRow row, const char *column = "Valu")
 {
-    return LookupValue(db, QStringLiteral("info"), QString::fromLatin1(column), QStringLiteral("SNO = ?"),
-                       {sno})
+    return LookupValue(db, QStringLiteral("info"), QString::fromLatin1(column),
+                       QStringLiteral("SNO = ?"), {infoSno(row)})
         .toString();
 }
 } // namespace
@@ -30,21 +31,22 @@ void Session::loadGlobals()
     CurTestID = LookupValue(db, QStringLiteral("Tests"), QStringLiteral("TestID"), QStringLiteral("Act = 1"))
                     .toLongLong();
     // a missing or empty school code is treated as 0
-    SchoolCode = LookupValue(db, QStringLiteral("info"), QStringLiteral("CHK"), QStringLiteral("SNO = 6"))
-                     .toInt();
-    SchoolName = infoText(db, 2);
-    SchoolAddress = infoText(db, 6) + QLatin1Char(' ') + infoText(db, 19);
-    SchoolPhone = infoText(db, 4);
-    const QVariant tag = LookupValue(db, QStringLiteral("info"), QStringLiteral("Valu"), QStringLiteral("SNO = 18"));
+    SchoolCode = infoText(db, InfoRow::SchoolCode, "CHK").toInt();
+    SchoolName = infoText(db, InfoRow::Name);
+    SchoolAddress = infoText(db, InfoRow::Address) + QLatin1Char(' ') + infoText(db, InfoRow::City);
+    SchoolPhone = infoText(db, InfoRow::Contact);
+    const QVariant tag = LookupValue(db, QStringLiteral("info"), QStringLiteral("Valu"),
+                                     QStringLiteral("SNO = ?"), {infoSno(InfoRow::RegTag)});
     RegTag = tag.isNull() ? QStringLiteral("LGSS") : tag.toString();
     ComputerName = QSysInfo::machineHostName();
     ServerVersionTag = db.serverVersion();
     IsServer = db.url().isLocal();
 }
 
-SectionRights Session::rights(int section) const
+SectionRights Session::rights(Access::RightsSection section) const
 {
-    if (section < 1 || section > RightsSections)
+    const int index = Access::rightsIndex(section);
+    if (index < 0 || index >= RightsSections)
         return {};
-    return CurRights[static_cast<size_t>(section - 1)];
+    return CurRights[static_cast<size_t>(index)];
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/RightsSection.h"
+#include "core/SchoolCodes.h"
 #include "core/db/Database.h"
 
 #include <QDate>
@@ -21,7 +23,7 @@ struct SectionRights
 class Session
 {
 public:
-    static constexpr int RightsSections = 16;
+    static constexpr int RightsSections = Access::RightsSectionCount;
 
     explicit Session(Database &db) : m_db(&db) {}
 
@@ -35,7 +37,7 @@ public:
     QDate today() const { return m_today.isValid() ? m_today : QDate::currentDate(); }
     void setToday(const QDate &d) { m_today = d; }
 
-    SectionRights rights(int section) const;
+    SectionRights rights(Access::RightsSection section) const;
 
     QString CurSession;
     QString CurFeeMonth;

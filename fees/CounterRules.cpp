@@ -1,5 +1,7 @@
 #include "CounterRules.h"
 
+#include "core/SchoolCodes.h"
+
 namespace CounterRules {
 
 Totals totals(const QHash<QString, qint64> &heads, qint64 previousBalance, qint64 received,
@@ -34,9 +36,9 @@ QString receiptSmsText(const QString &regTag, qint64 amount, const QString &stud
 ReceiptVariant receiptVariant(int schoolCode)
 {
     switch (schoolCode) {
-    case 11:
+    case SchoolCodes::Receipt11:
         return ReceiptVariant::Code11;
-    case 17:
+    case SchoolCodes::Receipt17:
         return ReceiptVariant::Code17;
     default:
         return ReceiptVariant::Standard;

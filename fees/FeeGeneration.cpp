@@ -4,7 +4,9 @@
 #include "FeeLedger.h"
 #include "FeeStructure.h"
 
+#include "core/InfoRow.h"
 #include "core/Money.h"
+#include "core/SchoolCodes.h"
 #include "core/Session.h"
 #include "core/db/DataHelpers.h"
 #include "core/db/Database.h"
@@ -414,10 +416,10 @@ private:
     std::unique_ptr<SqlQuery> m_studentConc;
 };
 
-QString infoValu2(Database &db, int sno)
+QString infoValu2(Database &db, InfoRow row)
 {
     return LookupValue(db, QStringLiteral("info"), QStringLiteral("Valu2"),
-                       QStringLiteral("SNO = ?"), {sno})
+                       QStringLiteral("SNO = ?"), {infoSno(row)})
         .toString();
 }
 
@@ -472,14 +474,15 @@ MonthChoice feeMonthChoices(Database &db, const QDate &today)
 
 int transportBaseDays(int schoolCode, const Month &month)
 {
-    return schoolCode == 27 && month.isValid() ? month.dayCount() : 30;
+    return schoolCode == SchoolCodes::CalendarTransportMonth && month.isValid() ? month.dayCount()
+                                                                                : 30;
 }
 
 FeeCriteria loadFeeCriteria(Database &db, const Session &session, const Month &month)
 {
     FeeCriteria c;
-    c.fineThreshold = infoValu2(db, 24).toLongLong();
-    c.finePercent = infoValu2(db, 10).toDouble();
+    c.fineThreshold = infoValu2(db, InfoRow::FineThreshold).toLongLong();
+    c.finePercent = infoValu2(db, InfoRow::LateFeeFine).toDouble();
     c.transportDays = transportBaseDays(session.SchoolCode, month);
     c.dueDate = month.isValid() ? month.day(10) : QDate();
     QStringList cols;
@@ -544,11 +547,11 @@ GenerationResult generateFees(Database &db, Session &session, const GenerationRe
 
     {
         Transaction tx(db);
-        db.exec(QStringLiteral("UPDATE info SET Valu2 = ? WHERE SNO = 24"),
-                {QString::number(req.criteria.fineThreshold)});
+        db.exec(QStringLiteral("UPDATE info SET Valu2 = ? WHERE SNO = ?"),
+                {QString::number(req.criteria.fineThreshold), infoSno(InfoRow::FineThreshold)});
         if (!oneSection)
-            db.exec(QStringLiteral("UPDATE info SET Valu2 = ? WHERE SNO = 10"),
-                    {QString::number(req.criteria.finePercent)});
+            db.exec(QStringLiteral("UPDATE info SET Valu2 = ? WHERE SNO = ?"),
+                    {QString::number(req.criteria.finePercent), infoSno(InfoRow::LateFeeFine)});
         // the serial lock first, so that two computers opening the month at once add one row
         const qint64 sno = NextSerial(tx, QStringLiteral("FeeMonthCrt"), QStringLiteral("SNO"));
         if (CountRecords(db, QStringLiteral("FeeMonthCrt"), QStringLiteral("Mont = ?"),

@@ -3,6 +3,7 @@
 #include "CounterRules.h"
 #include "Payments.h"
 
+#include "core/InfoRow.h"
 #include "core/Month.h"
 #include "core/Session.h"
 #include "core/db/DataHelpers.h"
@@ -134,7 +135,7 @@ ReportRequest feeReceipt(Database &db, const Session &session, const QString &mo
     if (code17) {
         // the fine percentage after the due date
         const double p = LookupValue(db, QStringLiteral("Info"), QStringLiteral("Valu2"),
-                                     QStringLiteral("SNO = 10"))
+                                     QStringLiteral("SNO = ?"), {infoSno(InfoRow::LateFeeFine)})
                              .toDouble() /
                          100.0;
         r.binds << p << p;

@@ -10,9 +10,9 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config
     qt6-declarative-dev qt6-pdf-dev libxkbcommon-dev qt6-qpa-plugins
     libqt6sql6-sqlite libqt6sql6-psql libxlsxwriter-dev libsodium-dev)
 # and what the tests need besides: a PostgreSQL server to start and stop, unzip and
-# pdftotext to look
-# inside exported spreadsheets and PDF reports.
-TEST_PACKAGES=(postgresql unzip poppler-utils)
+# pdftotext to look inside exported spreadsheets and PDF reports, clang-format for the
+# formatting check.
+TEST_PACKAGES=(postgresql unzip poppler-utils clang-format)
 
 missing_packages() {
     local p
@@ -38,6 +38,8 @@ ensure_packages() {
 }
 
 build_all() {
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    # the supported compiler builds without a warning; a new one is an error
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCHOOL_WERROR=ON \
+        >/dev/null
     cmake --build "$BUILD" -j "$(nproc)"
 }

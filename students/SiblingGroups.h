@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Refusal.h"
+#include "core/RightsSection.h"
 
 #include "core/report/ReportRequest.h"
 
@@ -16,7 +17,7 @@ class Session;
 // in at most one group; a group of one is no group. Rights are those of section 1.
 namespace SiblingGroups {
 
-inline constexpr int RightsSection = 1;
+inline constexpr Access::RightsSection RightsSection = Access::RightsSection::AdmissionWithdrawal;
 
 // Field a refusal points at: the sibling's ID box.
 inline const QString FieldSibling = QStringLiteral("Sibling");

@@ -3,6 +3,7 @@
 #include "ClassSetup.h"
 #include "TransportSetup.h"
 
+#include "core/InfoRow.h"
 #include "core/db/DataHelpers.h"
 #include "core/db/Database.h"
 #include "core/db/SqlQuery.h"
@@ -48,15 +49,14 @@ QByteArray photograph(Database &db, qint64 stid)
     return ReadPicture(db, QStringLiteral("StdPic"), QStringLiteral("STID"), stid);
 }
 
-// A signature of the institution rows (2: principal, 3: admission in-charge), printed only
-// while its row's check is on.
-QByteArray signature(Database &db, int infoRow)
+// A signature of the institution rows, printed only while its row's check is on.
+QByteArray signature(Database &db, InfoRow row)
 {
     if (LookupValue(db, QStringLiteral("info"), QStringLiteral("CHK"), QStringLiteral("SNO = ?"),
-                    {infoRow})
+                    {infoSno(row)})
             .toInt() != 1)
         return {};
-    return ReadPicture(db, QStringLiteral("info"), QStringLiteral("SNO"), infoRow);
+    return ReadPicture(db, QStringLiteral("info"), QStringLiteral("SNO"), infoSno(row));
 }
 
 // An admission form prints the school's lines in labels of its own, so the standard header
@@ -104,7 +104,8 @@ std::optional<ReportRequest> admissionForm(Database &db, qint64 stid, const QStr
          {QStringLiteral("LbSchoolAddress"), schoolAddress}});
     if (r)
         r->pictures.insert(QStringLiteral("heading"),
-                           ReadPicture(db, QStringLiteral("info"), QStringLiteral("SNO"), 6));
+                           ReadPicture(db, QStringLiteral("info"), QStringLiteral("SNO"),
+                                       infoSno(InfoRow::SlcHeading)));
     return r;
 }
 
@@ -166,8 +167,8 @@ std::optional<ReportRequest> profile(Database &db, qint64 stid)
     for (int i = 0; i < ProfileSiblings; ++i)
         r.labels[QStringLiteral("LbSib%1").arg(i + 1)] = i < lines.size() ? lines.at(i) : QString();
     r.pictures = {{QStringLiteral("photo"), photograph(db, stid)},
-                  {QStringLiteral("principal"), signature(db, 2)},
-                  {QStringLiteral("incharge"), signature(db, 3)}};
+                  {QStringLiteral("principal"), signature(db, InfoRow::PrincipalSignature)},
+                  {QStringLiteral("incharge"), signature(db, InfoRow::AdmissionSignature)}};
     SetReportHeader(r);
     return r;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "core/Refusal.h"
 #include "StudentRecord.h"
+#include "core/Refusal.h"
+#include "core/RightsSection.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,7 +18,7 @@ class Transaction;
 // photograph. Rights are those of rights section 1.
 namespace StudentStore {
 
-inline constexpr int RightsSection = 1;
+inline constexpr Access::RightsSection RightsSection = Access::RightsSection::AdmissionWithdrawal;
 
 // Field names a refusal points at.
 inline const QString FieldStid = QStringLiteral("STID");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Refusal.h"
+#include "core/RightsSection.h"
 
 #include <QString>
 
@@ -12,7 +13,7 @@ class Database;
 // times. Rights are those of rights section 5.
 namespace TransportSetup {
 
-inline constexpr int RightsSection = 5;
+inline constexpr Access::RightsSection RightsSection = Access::RightsSection::GeneralSections;
 
 inline const QString DefaultStop = QStringLiteral("ABC");
 inline const QString DefaultDeparture = QStringLiteral("6.30 AM");

@@ -7,6 +7,7 @@
 #include "SqlQuery.h"
 #include "Transaction.h"
 #include "ViewInstaller.h"
+#include "core/InfoRow.h"
 #include "core/Month.h"
 
 #include <QRegularExpression>
@@ -188,8 +189,8 @@ bool Upgrader::stepRuns(int stepLevel, int levelRead)
 
 int Upgrader::readLevel(Database &db)
 {
-    const QVariant v =
-        LookupValue(db, QStringLiteral("info"), QStringLiteral("Valu"), QStringLiteral("SNO = 25"));
+    const QVariant v = LookupValue(db, QStringLiteral("info"), QStringLiteral("Valu"),
+                                   QStringLiteral("SNO = ?"), {infoSno(InfoRow::UpdateLevel)});
     if (v.isNull())
         return 0;
     // the leading number of the text, as the old level reader took it; anything else is 0
@@ -234,8 +235,10 @@ UpgradeReport Upgrader::run(Database &db, const UpgradeHooks &hooks)
     report.levelBefore = readLevel(db);
     {
         Transaction tx(db);
-        if (CountRecords(db, QStringLiteral("info"), QStringLiteral("SNO = 25")) == 0)
-            db.exec(QStringLiteral("INSERT INTO info (SNO, Des, Valu) VALUES (25, 'Update V', '0')"));
+        if (CountRecords(db, QStringLiteral("info"), QStringLiteral("SNO = ?"),
+                         {infoSno(InfoRow::UpdateLevel)}) == 0)
+            db.exec(QStringLiteral("INSERT INTO info (SNO, Des, Valu) VALUES (?, 'Update V', '0')"),
+                    {infoSno(InfoRow::UpdateLevel)});
         tx.commit();
     }
     for (const Step &step : steps()) {
@@ -245,7 +248,8 @@ UpgradeReport Upgrader::run(Database &db, const UpgradeHooks &hooks)
         for (const QString &a : step.actions)
             runAction(db, a.section(QLatin1Char('|'), 1), QStringLiteral("upgrade.steps:") + a.section(QLatin1Char('|'), 0, 0));
         if (step.level > 0)
-            db.exec(QStringLiteral("UPDATE info SET Valu = ? WHERE SNO = 25"), {level25Text(step.level)});
+            db.exec(QStringLiteral("UPDATE info SET Valu = ? WHERE SNO = ?"),
+                    {level25Text(step.level), infoSno(InfoRow::UpdateLevel)});
         tx.commit();
         report.stepsRun << step.letter;
     }
@@ -265,7 +269,8 @@ UpgradeReport Upgrader::run(Database &db, const UpgradeHooks &hooks)
 
 UpgradeReport Upgrader::runAll(Database &db, const UpgradeHooks &hooks)
 {
-    db.exec(QStringLiteral("UPDATE info SET Valu = '0' WHERE SNO = 25"));
+    db.exec(QStringLiteral("UPDATE info SET Valu = '0' WHERE SNO = ?"),
+            {infoSno(InfoRow::UpdateLevel)});
     UpgradeReport r = run(db, hooks);
     r.levelBefore = 0;
     return r;

@@ -1,5 +1,6 @@
 #include "FormKit.h"
 
+#include "core/gui/EnterNavigation.h"
 #include "core/gui/KeyFilters.h"
 #include "core/gui/ListFill.h"
 #include "core/gui/Messages.h"
@@ -89,6 +90,7 @@ void refuseTyping(QComboBox *box)
 void enterMovesTo(QWidget *field, QWidget *target)
 {
     QPointer<QWidget> to = target;
+    field->setProperty(EnterNavigation::OwnEnter, true);
     EnterToTab(field);
     // installed last, so it sees Enter first
     field->installEventFilter(new EnterFilter(field, [to] {
@@ -101,6 +103,8 @@ void enterMovesTo(QWidget *field, QWidget *target)
 
 void onEnter(QWidget *field, std::function<void()> action)
 {
+    // the form-wide Enter-to-next-field rule leaves this field alone
+    field->setProperty(EnterNavigation::OwnEnter, true);
     field->installEventFilter(new EnterFilter(field, [action = std::move(action)] {
         action();
         return true;

@@ -1,5 +1,7 @@
 #include "KeyFilters.h"
 
+#include "EnterNavigation.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QValidator>
@@ -52,6 +54,8 @@ protected:
             return false;
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        if (watched->property(EnterNavigation::OwnEnter).toBool())
             return false;
         if (QWidget *next = nextField(static_cast<QWidget *>(watched)))
             next->setFocus(Qt::TabFocusReason);

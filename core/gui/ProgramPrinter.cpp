@@ -46,13 +46,16 @@ void setOrientation(LocalSettings &settings, QPageLayout::Orientation o)
     settings.raw().setValue(QStringLiteral("printer/orientation"), o == QPageLayout::Landscape ? 1 : 0);
 }
 
-void configure(QPrinter &printer, const LocalSettings &settings, int reportOrientation)
+void configure(QPrinter &printer, const LocalSettings &settings,
+               ReportOrientation reportOrientation)
 {
     const QString name = printerName(settings);
     if (!name.isEmpty() && printer.outputFormat() == QPrinter::NativeFormat)
         printer.setPrinterName(name);
     printer.setPageSize(QPageSize(pageSize(settings)));
-    printer.setPageOrientation(reportOrientation == 1 ? QPageLayout::Landscape : orientation(settings));
+    printer.setPageOrientation(reportOrientation == ReportOrientation::Landscape
+                                   ? QPageLayout::Landscape
+                                   : orientation(settings));
 }
 
 } // namespace ProgramPrinter

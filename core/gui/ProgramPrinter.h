@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/report/ReportOrientation.h"
+
 #include <QPageLayout>
 #include <QPageSize>
 #include <QString>
@@ -16,7 +18,8 @@ QPageSize::PageSizeId pageSize(const LocalSettings &settings); // A4 by default
 void setPageSize(LocalSettings &settings, QPageSize::PageSizeId size);
 QPageLayout::Orientation orientation(const LocalSettings &settings);
 void setOrientation(LocalSettings &settings, QPageLayout::Orientation orientation);
-// Applies the program's printer and page size; a report may ask for landscape
-// (orientation 1) for this one job.
-void configure(QPrinter &printer, const LocalSettings &settings, int reportOrientation = 0);
+// Applies the program's printer and page size; a report may ask for landscape for this one
+// job.
+void configure(QPrinter &printer, const LocalSettings &settings,
+               ReportOrientation reportOrientation = ReportOrientation::PrinterSetting);
 } // namespace ProgramPrinter

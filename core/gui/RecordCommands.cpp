@@ -8,7 +8,7 @@
 #include <QBoxLayout>
 #include <QPushButton>
 
-RecordCommands::RecordCommands(QWidget *form, const Session &session, int section)
+RecordCommands::RecordCommands(QWidget *form, const Session &session, Access::RightsSection section)
     : m_form(form), m_session(session), m_section(section)
 {
 }

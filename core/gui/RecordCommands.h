@@ -28,7 +28,7 @@ public:
         std::function<void()> clear;
     };
 
-    RecordCommands(QWidget *form, const Session &session, int section);
+    RecordCommands(QWidget *form, const Session &session, Access::RightsSection section);
 
     // Adds the buttons to layout in that order, then a stretch; Close closes the form.
     void addButtons(QBoxLayout *layout, const Handlers &handlers);
@@ -53,7 +53,7 @@ private:
 
     QWidget *m_form;
     const Session &m_session;
-    int m_section;
+    Access::RightsSection m_section;
     QHash<QString, QWidget *> m_fields;
     QPushButton *m_save = nullptr;
     QPushButton *m_delete = nullptr;

@@ -1,6 +1,7 @@
 #include "ReportDocument.h"
 
 #include "ReportError.h"
+#include "core/InfoRow.h"
 #include "core/db/DataHelpers.h"
 #include "core/db/Database.h"
 #include "core/db/SqlQuery.h"
@@ -17,10 +18,10 @@ namespace {
 const QStringList kHeaderLabels = {QStringLiteral("LbSC"), QStringLiteral("LbAdr"),
                                    QStringLiteral("LbPh")};
 
-QString infoValue(Database &db, int sno)
+QString infoValue(Database &db, InfoRow row)
 {
     return LookupValue(db, QStringLiteral("info"), QStringLiteral("Valu"),
-                       QStringLiteral("SNO = ?"), {sno})
+                       QStringLiteral("SNO = ?"), {infoSno(row)})
         .toString();
 }
 
@@ -110,12 +111,12 @@ QString keyText(const QVariant &v)
 ReportHeader ReadReportHeader(Database &db, bool upperCaseName)
 {
     ReportHeader h;
-    h.name = infoValue(db, 2);
+    h.name = infoValue(db, InfoRow::Name);
     if (upperCaseName)
         h.name = h.name.toUpper();
-    h.address = infoValue(db, 6);
-    h.phone = infoValue(db, 4);
-    h.logo = ReadPicture(db, QStringLiteral("info"), QStringLiteral("SNO"), 1);
+    h.address = infoValue(db, InfoRow::Address);
+    h.phone = infoValue(db, InfoRow::Contact);
+    h.logo = ReadPicture(db, QStringLiteral("info"), QStringLiteral("SNO"), infoSno(InfoRow::Logo));
     return h;
 }
 
@@ -131,7 +132,7 @@ ReportDocument ReportDocument::build(Database &db, const ReportRequest &request)
     ReportDocument doc;
     doc.m_layout = ReportLayout::load(request.layout);
     const ReportLayout &layout = doc.m_layout;
-    doc.m_orientation = request.orientation == 1 ? 1 : 0;
+    doc.m_orientation = request.orientation;
     doc.m_printedOn = request.printedOn.isValid() ? request.printedOn : QDate::currentDate();
 
     if (layout.isGrouped() && request.groupSql.isEmpty())

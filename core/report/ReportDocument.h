@@ -50,7 +50,7 @@ public:
 
     const ReportLayout &layout() const { return m_layout; }
     QString title() const;
-    int orientation() const { return m_orientation; }
+    ReportOrientation orientation() const { return m_orientation; }
     const QByteArray &logo() const { return m_logo; }
     // What an image item shows: its picture, or the logo; empty when nothing.
     QByteArray image(Section s, int item) const;
@@ -77,7 +77,7 @@ private:
     QVariant sum(int column, int group) const;
 
     ReportLayout m_layout;
-    int m_orientation = 0;
+    ReportOrientation m_orientation = ReportOrientation::PrinterSetting;
     QByteArray m_logo;
     QHash<QString, QByteArray> m_pictures;
     QDate m_printedOn;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ReportOrientation.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QHash>
@@ -23,7 +25,7 @@ struct ReportRequest
     QString groupKey;
     QString detailKey;
 
-    int orientation = 0;        // 1: landscape for this print job
+    ReportOrientation orientation = ReportOrientation::PrinterSetting;
     bool logo = true;           // the institution's logo (info row 1) in the layout's image
     bool header = true;         // LbSC, LbAdr and LbPh show the institution; hidden otherwise
     bool upperCaseName = false; // LbSC upper-cased, as SetReportHeader fills it

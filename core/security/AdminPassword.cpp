@@ -1,6 +1,7 @@
 #include "AdminPassword.h"
 
 #include "PasswordHash.h"
+#include "core/InfoRow.h"
 #include "core/db/DataHelpers.h"
 #include "core/db/Database.h"
 
@@ -9,17 +10,20 @@ namespace AdminPassword {
 void store(Database &db, const QString &password)
 {
     const QString hash = hashPassword(password);
-    if (CountRecords(db, QStringLiteral("info"), QStringLiteral("SNO = 5")) == 0)
-        db.exec(QStringLiteral("INSERT INTO info (SNO, Des2, Valu2) VALUES (5, 'ADP', ?)"), {hash});
+    const int row = infoSno(InfoRow::AdminPassword);
+    if (CountRecords(db, QStringLiteral("info"), QStringLiteral("SNO = ?"), {row}) == 0)
+        db.exec(QStringLiteral("INSERT INTO info (SNO, Des2, Valu2) VALUES (?, 'ADP', ?)"),
+                {row, hash});
     else
-        db.exec(QStringLiteral("UPDATE info SET Des2 = 'ADP', Valu2 = ? WHERE SNO = 5"), {hash});
+        db.exec(QStringLiteral("UPDATE info SET Des2 = 'ADP', Valu2 = ? WHERE SNO = ?"),
+                {hash, row});
 }
 
 bool verify(Database &db, const QString &password)
 {
-    const QString hash =
-        LookupValue(db, QStringLiteral("info"), QStringLiteral("Valu2"), QStringLiteral("SNO = 5"))
-            .toString();
+    const QString hash = LookupValue(db, QStringLiteral("info"), QStringLiteral("Valu2"),
+                                     QStringLiteral("SNO = ?"), {infoSno(InfoRow::AdminPassword)})
+                             .toString();
     return verifyPassword(hash, password);
 }
 
@@ -30,9 +34,9 @@ bool isDefault(Database &db, const QString &defaultPassword)
 
 void ensureStored(Database &db, const QString &defaultPassword)
 {
-    const QString hash =
-        LookupValue(db, QStringLiteral("info"), QStringLiteral("Valu2"), QStringLiteral("SNO = 5"))
-            .toString();
+    const QString hash = LookupValue(db, QStringLiteral("info"), QStringLiteral("Valu2"),
+                                     QStringLiteral("SNO = ?"), {infoSno(InfoRow::AdminPassword)})
+                             .toString();
     if (looksLikePasswordHash(hash))
         return;
     // older databases kept the password as Base64 text; keep that password, hashed

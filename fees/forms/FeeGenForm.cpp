@@ -32,7 +32,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int FeeCreationSection = 3;
+constexpr auto FeeCreationSection = Access::RightsSection::FeeCreation;
 
 struct FlagBox
 {
@@ -277,7 +277,7 @@ void FeeGenForm::loadCriteria()
     const FeeCriteria c = loadFeeCriteria(db(), session(), m);
     const int base = transportBaseDays(session().SchoolCode, m);
     m_days->setMaximum(qMax(base, 30));
-    if (session().SchoolCode == 27)
+    if (session().SchoolCode == SchoolCodes::CalendarTransportMonth)
         m_days->setMaximum(base);
     for (const FlagBox &b : kBoxes)
         m_flags.value(int(b.flag))->setChecked(c.on(b.flag));

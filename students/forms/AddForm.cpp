@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int RightsSection = 1;
+constexpr auto RightsSection = Access::RightsSection::AdmissionWithdrawal;
 } // namespace
 
 AddForm::AddForm(AppContext &context, QWidget *parent)

@@ -22,7 +22,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int RightsSection = SiblingGroups::RightsSection;
+constexpr auto RightsSection = SiblingGroups::RightsSection;
 // the grid's model has the running number in front of the query's columns
 constexpr int GridStidColumn = SiblingGroups::MemberStidColumn + 1;
 constexpr int GridGroupColumn = SiblingGroups::MemberGroupColumn + 1;

@@ -40,8 +40,8 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int RightsSection = StudentStore::RightsSection;
-constexpr int FeeCollectionSection = 4;
+constexpr auto RightsSection = StudentStore::RightsSection;
+constexpr auto FeeCollectionSection = Access::RightsSection::FeeCollection;
 const QSize PhotoFrame(150, 180);
 
 QLineEdit *lineEdit(const QString &objectName, int maxLength, QWidget *parent)

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int RightsSection = TransportSetup::RightsSection;
+constexpr auto RightsSection = TransportSetup::RightsSection;
 
 QLineEdit *box(const QString &objectName, QWidget *parent, bool digits = false)
 {

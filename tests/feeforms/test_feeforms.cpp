@@ -450,21 +450,35 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(form, "txtRecNo"));
     }
 
-    // "15OO" is not 15: the payment is refused with the text named, nothing is written.
+    // "15OO" is not 15: the amount box shows at once that it cannot take it, and Enter on
+    // Save refuses it with the text named; nothing is written.
     void counterRefusesLettersInTheAmount()
     {
         Harness h(10);
         h.generateJune();
         const qint64 stid = h.firstStudent();
         FeeAdjForm form(*h.context);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
         QVERIFY(form.loadStudent(stid));
         QVERIFY(!form.hasUnsavedChanges());
-        child<QLineEdit>(form, "txtAmount")->setText("15OO");
-        form.save();
+        auto *amount = child<QLineEdit>(form, "txtAmount");
+        amount->setFocus();
+        amount->selectAll();
+        QTest::keyClicks(amount, "15OO");
+        QCOMPARE(amount->text(), QString("15OO"));
+        QVERIFY(!amount->property("acceptable").toBool());
+        QVERIFY2(amount->toolTip().contains("15OO"), qPrintable(amount->toolTip()));
+        QTest::keyClick(amount, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), child<QPushButton>(form, "cmdSave"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(h.messages.entries.size(), 1);
+        QCOMPARE(h.messages.entries.first().kind, QString("error"));
         QVERIFY2(h.messages.lastText().contains("15OO"), qPrintable(h.messages.lastText()));
+        QCOMPARE(QApplication::focusWidget(), amount);
         QCOMPARE(h.june("Rec", stid), 0);
         QCOMPARE(h.count("RecDetail"), 0);
+        form.hide();
 
         child<QLineEdit>(form, "txtAmount")->setText("500");
         QVERIFY(form.hasUnsavedChanges());

@@ -1,3 +1,4 @@
+#include "Require.h"
 #include "FeeFixture.h"
 
 #include "core/db/Upgrader.h"
@@ -43,7 +44,7 @@ void makeSchool(FeeSchool &s)
     GenerationRequest r;
     r.month = Month(2025, 4);
     r.criteria.dueDate = QDate(2025, 4, 10);
-    QVERIFY(generateFees(*s.db, *s.session, r).ok());
+    REQUIRE(generateFees(*s.db, *s.session, r).ok());
 }
 
 void nextMonth(FeeSchool &s, const Month &m)
@@ -52,7 +53,7 @@ void nextMonth(FeeSchool &s, const Month &m)
     GenerationRequest r;
     r.month = m;
     r.criteria.dueDate = m.day(10);
-    QVERIFY(generateFees(*s.db, *s.session, r).ok());
+    REQUIRE(generateFees(*s.db, *s.session, r).ok());
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "Require.h"
 #include "TestDb.h"
 #include "core/InstitutionInfo.h"
 #include "core/LocalSettings.h"
@@ -27,7 +28,7 @@ QByteArray fileBytes(const QString &path)
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
+    REQUIRE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
 

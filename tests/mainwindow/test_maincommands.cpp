@@ -7,6 +7,7 @@
 
 using Access::Need;
 using Access::Right;
+using Access::RightsSection;
 using MainCommands::Decision;
 
 Q_DECLARE_METATYPE(QList<Access::Need>)
@@ -29,7 +30,7 @@ void prepare(Database &db, Setup setup)
 
 void setRight(Session &s, const Need &n, bool on)
 {
-    SectionRights &r = s.CurRights[size_t(n.section - 1)];
+    SectionRights &r = s.CurRights[size_t(Access::rightsIndex(n.section))];
     switch (n.right) {
     case Right::Save:
         r.save = on;
@@ -153,37 +154,38 @@ private Q_SLOTS:
                                 const QString &refusal) {
             addRightsRows(Surface::Toolbar, Checks::SetupThenRights, key, form, needs, refusal);
         };
-        const Need v1{1, Right::View};
+        const Need v1{RightsSection(1), Right::View};
         toolbar("M1", "frmDashB", {}, Section);
         toolbar("M3", "frmStudent", {v1}, Form);
         toolbar("M4", "frmFeeRem", {}, Section);
         toolbar("MP", "frmWD", {v1}, Section);
-        toolbar("M8", "frmFee", {{3, Right::View}}, Section);
-        toolbar("M9", "frmFeeGen", {{3, Right::View}}, Section);
-        toolbar("M10", "frmAdd", {v1, {1, Right::Edit}, {1, Right::Delete}}, Section);
-        toolbar("M11", "frmFeeAdj", {{4, Right::View}}, Section);
-        toolbar("S1", "frmSMSGen", {{6, Right::View}}, Section);
-        toolbar("M13", "frmBank", {{5, Right::View}}, Section);
-        toolbar("M16", "frmFAss", {{5, Right::View}}, Section);
-        toolbar("E7", "frmExp", {{5, Right::View}}, Section);
-        toolbar("M23", "frmFeeRep", {{4, Right::View}}, Section);
+        toolbar("M8", "frmFee", {{RightsSection(3), Right::View}}, Section);
+        toolbar("M9", "frmFeeGen", {{RightsSection(3), Right::View}}, Section);
+        toolbar("M10", "frmAdd",
+                {v1, {RightsSection(1), Right::Edit}, {RightsSection(1), Right::Delete}}, Section);
+        toolbar("M11", "frmFeeAdj", {{RightsSection(4), Right::View}}, Section);
+        toolbar("S1", "frmSMSGen", {{RightsSection(6), Right::View}}, Section);
+        toolbar("M13", "frmBank", {{RightsSection(5), Right::View}}, Section);
+        toolbar("M16", "frmFAss", {{RightsSection(5), Right::View}}, Section);
+        toolbar("E7", "frmExp", {{RightsSection(5), Right::View}}, Section);
+        toolbar("M23", "frmFeeRep", {{RightsSection(4), Right::View}}, Section);
         toolbar("M17", "frmReport", {v1}, Section);
 
         // only the student command wants the set-up, and asks its right first
         addRightsRows(Surface::Dashboard, Checks::RightsThenSetup, "cmdStudents", "frmStudent",
-                      {{1, Right::View}}, Form);
+                      {{RightsSection(1), Right::View}}, Form);
         const auto dashboard = [](const char *key, const char *form, QList<Need> needs) {
             addRightsRows(Surface::Dashboard, Checks::RightsOnly, key, form, needs, Section);
         };
-        dashboard("cmdFeeGeneration", "frmFeeGen", {{3, Right::View}});
-        dashboard("cmdFeeCollection", "frmFeeAdj", {{4, Right::View}});
-        dashboard("cmdExpenses", "frmExp", {{5, Right::View}});
-        dashboard("cmdWithdrawal", "frmWD", {{1, Right::View}});
-        dashboard("cmdQuickSearch", "frmStdSearch", {{1, Right::View}});
-        dashboard("cmdMobileSMS", "frmSMSGen", {{6, Right::Save}});
+        dashboard("cmdFeeGeneration", "frmFeeGen", {{RightsSection(3), Right::View}});
+        dashboard("cmdFeeCollection", "frmFeeAdj", {{RightsSection(4), Right::View}});
+        dashboard("cmdExpenses", "frmExp", {{RightsSection(5), Right::View}});
+        dashboard("cmdWithdrawal", "frmWD", {{RightsSection(1), Right::View}});
+        dashboard("cmdQuickSearch", "frmStdSearch", {{RightsSection(1), Right::View}});
+        dashboard("cmdMobileSMS", "frmSMSGen", {{RightsSection(6), Right::Save}});
         dashboard("cmdSchoolStaff", "frmEmp", {});
-        dashboard("cmdStaffSalary", "frmSalaryAdj", {{13, Right::Save}});
-        dashboard("cmdReports", "frmFeeRep", {{4, Right::Save}});
+        dashboard("cmdStaffSalary", "frmSalaryAdj", {{RightsSection(13), Right::Save}});
+        dashboard("cmdReports", "frmFeeRep", {{RightsSection(4), Right::Save}});
     }
 
     void commands()
@@ -234,7 +236,9 @@ private Q_SLOTS:
             QTest::addRow("%s/%s", menu, caption)
                 << menu << caption << form << args << needs << refusal;
         };
-        const auto v = [](int section) { return QList<Need>{{section, Right::View}}; };
+        const auto v = [](int section) {
+            return QList<Need>{{RightsSection(section), Right::View}};
+        };
         const QVariantMap noArgs;
         row("Main", "School Basic Information", "frmInfo", v(5));
         row("Main", "Admin Section", "frmAdmin");
@@ -247,7 +251,7 @@ private Q_SLOTS:
         row("Main", "Options", "frmOptions", v(5), {{"tab", 0}});
         row("Main", "Printer Settings", "frmOptions", v(5), {{"tab", 3}});
         row("Main", "General Contact List", "frmContacts");
-        row("Academics", "Sessions and Promotion", "frmSession", {{1, Right::Edit}});
+        row("Academics", "Sessions and Promotion", "frmSession", {{RightsSection(1), Right::Edit}});
         row("Academics", "Classes and Sections", "frmAdd", v(1));
         row("Academics", "Student Listing", "frmReport");
         row("Academics", "School Leaving Certificate", "frmStdSearch", v(1),
@@ -261,7 +265,9 @@ private Q_SLOTS:
         row("Academics", "Teaching Experience Certificate", "frmExpCert");
         row("Academics", "Withdrawal", "frmWD", v(1));
         row("Academics", "Re-Admission", "oldRecord",
-            {{1, Right::View}, {1, Right::Edit}, {1, Right::Delete}});
+            {{RightsSection(1), Right::View},
+             {RightsSection(1), Right::Edit},
+             {RightsSection(1), Right::Delete}});
         row("Academics", "Parental Instructions", "frmParInst", v(14));
         row("Academics", "Complaints", "frmComplaints", v(14));
         row("Academics", "Student Grouping", "frmStdGroup", v(1));
@@ -283,8 +289,10 @@ private Q_SLOTS:
         row("Accounts", "Cash Book", "frmCashBook", v(8));
         row("Accounts", "Cash Flow", "frmTrialB", v(16));
         row("Accounts", "Balance Adjustment", "frmBalAdj",
-            {{4, Right::Save}, {4, Right::Edit}, {4, Right::View}}, noArgs,
-            "You do not have the rights to Save in this Section.");
+            {{RightsSection(4), Right::Save},
+             {RightsSection(4), Right::Edit},
+             {RightsSection(4), Right::View}},
+            noArgs, "You do not have the rights to Save in this Section.");
         row("Staff", "Staff Categories", "frmStaffCateg", v(12));
         row("Staff", "Designations", "frmDesignation", v(12));
         row("Staff", "Staff Registration", "frmEmp", v(12));
@@ -298,7 +306,9 @@ private Q_SLOTS:
         row("Staff", "Salary Statement", "frmStaff", v(12));
         row("Staff", "Staff Listing", "frmStaff", v(12));
         row("Staff", "Salary Report", "frmSalaryRep", v(13));
-        const QList<Need> feeReports{{3, Right::View}, {4, Right::View}, {7, Right::View}};
+        const QList<Need> feeReports{{RightsSection(3), Right::View},
+                                     {RightsSection(4), Right::View},
+                                     {RightsSection(7), Right::View}};
         row("Report", "Students", "frmReport", v(1));
         row("Report", "Monthly Fees", "frmFeeRep", feeReports, {{"tab", 0}});
         row("Report", "Detailed Reports", "frmFeeRep", feeReports);

@@ -151,10 +151,10 @@ private Q_SLOTS:
         MessageRecorder messages;
         QWidget parent;
         QVERIFY(!ShowReport(office.context, QStringLiteral("rptNoSuch"), QStringLiteral("SELECT 1"),
-                            {}, 0, true, true, &parent));
+                            {}, ReportOrientation::PrinterSetting, true, true, &parent));
         QVERIFY(!ShowReport(office.context, QStringLiteral("rptMonthWise"),
-                            QStringLiteral("SELECT NoSuchColumn FROM MonthFee"), {}, 0, true, true,
-                            &parent));
+                            QStringLiteral("SELECT NoSuchColumn FROM MonthFee"), {},
+                            ReportOrientation::PrinterSetting, true, true, &parent));
         ReportRequest bad = monthWiseFeeStatusRequest();
         bad.layout = QStringLiteral("rptNoSuch");
         QVERIFY(!PrintReportDirectly(office.context, bad, &parent));

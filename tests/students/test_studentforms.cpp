@@ -328,7 +328,8 @@ private Q_SLOTS:
         QWidget form;
         auto *name = new QLineEdit(&form);
         auto *other = new QLineEdit(&form);
-        RecordCommands commands(&form, h.school.session, 1);
+        RecordCommands commands(&form, h.school.session,
+                                Access::RightsSection::AdmissionWithdrawal);
         commands.setFields({{QStringLiteral("Name"), name}});
         form.show();
         QApplication::setActiveWindow(&form);

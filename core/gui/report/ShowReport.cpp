@@ -49,8 +49,8 @@ int PaintReport(const ReportDocument &doc, QPagedPaintDevice &device)
 }
 
 ReportPreview *ShowReport(AppContext &context, const QString &layout, const QString &sql,
-                          const QVariantList &binds, int orientation, bool logo, bool header,
-                          QWidget *parent, const QVariantMap &labels)
+                          const QVariantList &binds, ReportOrientation orientation, bool logo,
+                          bool header, QWidget *parent, const QVariantMap &labels)
 {
     ReportRequest r;
     r.layout = layout;
@@ -133,8 +133,9 @@ bool WriteReportPdf(const ReportDocument &doc, const QString &pdfPath, QString *
         writer.setTitle(doc.title());
         writer.setCreator(QStringLiteral("School office"));
         writer.setPageSize(QPageSize(pageSize));
-        writer.setPageOrientation(doc.orientation() == 1 ? QPageLayout::Landscape
-                                                         : QPageLayout::Portrait);
+        writer.setPageOrientation(doc.orientation() == ReportOrientation::Landscape
+                                      ? QPageLayout::Landscape
+                                      : QPageLayout::Portrait);
         SetReportMargins(writer);
         if (PaintReport(doc, writer) == 0)
             return fail(QStringLiteral("Cannot paint the report into %1.").arg(pdfPath));

@@ -17,12 +17,11 @@ class ReportPreview;
 // Printing a report. Every failure (a missing layout, a failing query, a printer that
 // cannot be used) shows its description titled "Error in Printing" and prints nothing.
 
-// Shows the report in a print preview window that does not block (orientation 1:
-// landscape for this job; logo and header as in ReportRequest). Returns the window, or
-// nullptr after an error.
+// Shows the report in a print preview window that does not block (orientation, logo and
+// header as in ReportRequest). Returns the window, or nullptr after an error.
 ReportPreview *ShowReport(AppContext &context, const QString &layout, const QString &sql,
-                          const QVariantList &binds, int orientation, bool logo, bool header,
-                          QWidget *parent, const QVariantMap &labels = {});
+                          const QVariantList &binds, ReportOrientation orientation, bool logo,
+                          bool header, QWidget *parent, const QVariantMap &labels = {});
 ReportPreview *ShowReport(AppContext &context, const ReportRequest &request, QWidget *parent);
 
 // Prints the report on the program's printer without a preview; false after an error.
