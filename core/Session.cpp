@@ -43,6 +43,13 @@ void Session::loadGlobals()
     IsServer = db.url().isLocal();
 }
 
+std::unique_ptr<Session> Session::copyFor(Database &db) const
+{
+    auto copy = std::make_unique<Session>(*this);
+    copy->m_db = &db;
+    return copy;
+}
+
 SectionRights Session::rights(Access::RightsSection section) const
 {
     const int index = Access::rightsIndex(section);

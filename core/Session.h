@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 
 // Rights of one section: Save (new records), Edit, Delete, View.
 struct SectionRights
@@ -28,6 +29,9 @@ public:
     explicit Session(Database &db) : m_db(&db) {}
 
     Database &db() const { return *m_db; }
+
+    // The same values bound to another connection, for work in another thread.
+    std::unique_ptr<Session> copyFor(Database &db) const;
 
     // Loads the values below from the database (at login, and again when a form changes
     // the month, the session or the school code).

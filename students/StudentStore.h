@@ -101,9 +101,10 @@ QString admittedClassListSql();
 QString presentClassListSql();
 QString sectionListSql(); // one bound value: the class
 
-// The class's school-level mark and education level (0 when unknown).
+// The class's name, school-level mark and education level (0 when unknown).
 struct ClassInfo
 {
+    QString name; // a new admission's "Admitted to Class:" follows it
     QString classLevel;
     qint64 levelId = 0;
 };
@@ -116,6 +117,10 @@ int admissionNumberBoxes(qint64 levelId);
 inline constexpr qint64 MaxPhotoKilobytes = 60;
 Refused checkPhotoSize(qint64 bytes);
 QByteArray readPhoto(Database &db, qint64 stid);
+// Replaces or removes the photograph of a student already saved, at once and in one
+// transaction (Edit right). Refused for a student not on roll or a picture too large;
+// database errors throw.
+Refused storePhoto(Session &session, qint64 stid, const PhotoChange &change);
 // "(12-Ahmed Ali).jpg" and the folder "12 Ahmed Ali": never a path separator or "..".
 QString photoFileName(qint64 stid, const QString &name);
 QString photoFolderName(qint64 stid, const QString &name);

@@ -48,6 +48,7 @@ Database::Database(const DbUrl &url, const QString &connectionName)
 
 Database::~Database()
 {
+    m_password.fill(QLatin1Char(' '));
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (db.isOpen())
@@ -57,6 +58,17 @@ Database::~Database()
 }
 
 std::unique_ptr<Database> Database::open(const DbUrl &url, const PasswordPrompt &prompt)
+{
+    return openWith(url, prompt, QString());
+}
+
+std::unique_ptr<Database> Database::openAnother() const
+{
+    return openWith(m_url, {}, m_password);
+}
+
+std::unique_ptr<Database> Database::openWith(const DbUrl &url, const PasswordPrompt &prompt,
+                                             const QString &password)
 {
     if (!url.isValid())
         throw DbError(url.error(), {}, DbError::Kind::Connection);
@@ -88,7 +100,17 @@ std::unique_ptr<Database> Database::open(const DbUrl &url, const PasswordPrompt 
         db.setUserName(url.user());
     if (!url.connectOptions().isEmpty())
         db.setConnectOptions(url.connectOptions());
-    if (!db.open()) {
+    if (!password.isEmpty()) {
+        db.setPassword(password);
+        const bool opened = db.open();
+        db.setPassword(QString());
+        if (!opened)
+            throw DbError(db.lastError().databaseText().trimmed().isEmpty()
+                              ? db.lastError().text()
+                              : db.lastError().databaseText().trimmed(),
+                          {}, DbError::Kind::Connection);
+        self->m_password = password;
+    } else if (!db.open()) {
         const QString firstError = db.lastError().databaseText().trimmed().isEmpty()
                                        ? db.lastError().text()
                                        : db.lastError().databaseText().trimmed();
@@ -97,7 +119,10 @@ std::unique_ptr<Database> Database::open(const DbUrl &url, const PasswordPrompt 
             if (const auto pw = prompt(url, firstError)) {
                 db.setPassword(*pw);
                 opened = db.open();
-                db.setPassword(QString()); // keep it out of memory we hold on to
+                // the driver's copy goes; ours stays for the connections of worker threads
+                db.setPassword(QString());
+                if (opened)
+                    self->m_password = *pw;
             }
         }
         if (!opened)

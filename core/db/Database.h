@@ -23,6 +23,10 @@ public:
         std::function<std::optional<QString>(const DbUrl &url, const QString &serverMessage)>;
 
     static std::unique_ptr<Database> open(const DbUrl &url, const PasswordPrompt &prompt = {});
+    // A new connection to the same database, for another thread (a connection belongs to the
+    // thread that opened it). Call it from the thread that will use the result. A password
+    // typed for this connection is used again without asking.
+    std::unique_ptr<Database> openAnother() const;
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
@@ -56,8 +60,13 @@ private:
     friend class Transaction;
     Database(const DbUrl &url, const QString &connectionName);
 
+    static std::unique_ptr<Database> openWith(const DbUrl &url, const PasswordPrompt &prompt,
+                                              const QString &password);
+
     DbUrl m_url;
     Dialect m_dialect;
+    // The password typed at login, kept only for openAnother(): never written or shown.
+    QString m_password;
     QString m_connectionName;
     int m_txDepth = 0;
 };

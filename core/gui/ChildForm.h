@@ -8,7 +8,9 @@
 class Database;
 class Messages;
 
-// Base of every working form shown inside the main window.
+// Base of every working form shown inside the main window. Closing one (its own Close, the
+// toolbar's Close, the window's close box) is refused while a job of the form runs and asks
+// first when it holds unsaved changes.
 class ChildForm : public QWidget
 {
     Q_OBJECT
@@ -27,7 +29,19 @@ public:
     virtual void NextRecord() {}
     virtual void ClearRecord() {}
 
+    // Typed changes not saved yet: closing the form, logging off and exiting ask
+    // "Discard the unsaved changes?" first.
+    virtual bool hasUnsavedChanges() const { return false; }
+    // Asks that question when there are unsaved changes; true when the form may go.
+    bool confirmDiscard();
+
+    inline static const QString DiscardQuestion = QStringLiteral("Discard the unsaved changes?");
+
 protected:
+    void closeEvent(QCloseEvent *event) override;
+    // Closes this form's window in the main window, never the main window itself.
+    void closeForm();
+
     AppContext &context() const { return m_context; }
     Session &session() const { return m_context.session; }
     Database &db() const;

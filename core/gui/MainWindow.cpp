@@ -2,7 +2,9 @@
 
 #include "ChildForm.h"
 #include "FormRegistry.h"
+#include "JobRunner.h"
 #include "Messages.h"
+#include "WindowFit.h"
 #include "core/AppPaths.h"
 #include "core/LocalSettings.h"
 #include "core/Session.h"
@@ -15,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -22,7 +25,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QProcess>
-#include <QProgressDialog>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -43,14 +46,6 @@ std::optional<QString> askAdminPassword(QWidget *parent)
         return std::nullopt;
     return text;
 }
-
-// The hourglass for the length of a command.
-class BusyCursor
-{
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 void showMessage(QWidget *parent, Decision::Icon icon, const QString &title, const QString &text)
 {
@@ -76,18 +71,25 @@ MainWindow::MainWindow(FormRegistry &registry, LocalSettings &settings, QWidget 
 {
     setObjectName(QStringLiteral("frmMD"));
     setWindowTitle(QStringLiteral("SCHOOL SYSTEM"));
-    m_mdi = new QMdiArea(this);
+    // the login form and the workspace take turns, so no login panel stays over the forms
+    m_pages = new QStackedWidget(this);
+    m_pages->setObjectName(QStringLiteral("pages"));
+    m_mdi = new QMdiArea(m_pages);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setCentralWidget(m_mdi);
+    m_pages->addWidget(m_mdi);
+    setCentralWidget(m_pages);
 
     buildMenus();
     buildToolbar();
-    connect(m_mdi, &QMdiArea::subWindowActivated, this, &MainWindow::updateRecordNavigation);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
+        keepMaximised(sub);
+        updateRecordNavigation();
+    });
     setMenusEnabled(false, false);
     updateRecordNavigation();
-    resize(1200, 800);
+    WindowFit::fitOnScreen(this, QSize(1200, 800));
 }
 
 MainWindow::~MainWindow()
@@ -161,6 +163,11 @@ void MainWindow::buildToolbar()
         connect(action, &QAction::triggered, this, [this, key] {
             if (!m_loggedIn)
                 return;
+            // the toolbar's Close closes the form in front, not the program
+            if (key == QLatin1String("M19")) {
+                closeActiveForm();
+                return;
+            }
             try {
                 carryOut(MainCommands::decideToolbar(*m_session, key));
             } catch (const DbError &e) {
@@ -173,12 +180,11 @@ void MainWindow::buildToolbar()
 void MainWindow::setLoginWidget(QWidget *login, std::function<void()> prepare)
 {
     m_prepareLogin = std::move(prepare);
-    m_loginWindow = m_mdi->addSubWindow(login, Qt::FramelessWindowHint);
-    m_loginWindow->setAttribute(Qt::WA_DeleteOnClose, false);
-    if (!m_loggedIn)
-        m_loginWindow->showMaximized();
-    else
-        m_loginWindow->hide();
+    if (m_login)
+        m_pages->removeWidget(m_login);
+    m_login = login;
+    m_pages->addWidget(login);
+    m_pages->setCurrentWidget(m_loggedIn ? static_cast<QWidget *>(m_mdi) : login);
 }
 
 void MainWindow::startSession(std::unique_ptr<Database> db, std::unique_ptr<Session> session)
@@ -203,28 +209,78 @@ void MainWindow::startSession(std::unique_ptr<Database> db, std::unique_ptr<Sess
         Messages::instance().error(this, QStringLiteral("Error"), e.message());
     }
 
-    if (m_loginWindow)
-        m_loginWindow->hide();
+    m_pages->setCurrentWidget(m_mdi);
     setMenusEnabled(true, hasClasses);
     openForm(QStringLiteral("frmDashB"));
     updateRecordNavigation();
 }
 
-void MainWindow::logOff()
+bool MainWindow::logOff()
 {
+    if (!mayEndSession(QStringLiteral("Log Off")))
+        return false;
     closeAllForms();
     if (m_session)
         m_session->CurUserName.clear();
     m_loggedIn = false;
     setMenusEnabled(false, false);
-    if (m_loginWindow) {
-        m_loginWindow->showMaximized();
-        m_mdi->setActiveSubWindow(m_loginWindow);
+    if (m_login) {
+        m_pages->setCurrentWidget(m_login);
+        m_login->setFocus();
     }
     if (m_prepareLogin)
         m_prepareLogin();
     updateRecordNavigation();
     Q_EMIT loggedOff();
+    return true;
+}
+
+bool MainWindow::mayEndSession(const QString &title)
+{
+    if (!m_loggedIn)
+        return true;
+    if (JobRunner::refuseWhileRunning(nullptr, this, title))
+        return false;
+    QList<ChildForm *> forms;
+    for (QMdiSubWindow *sub : m_mdi->subWindowList()) {
+        if (auto *form = qobject_cast<ChildForm *>(sub->widget()))
+            forms << form;
+    }
+    for (const QPointer<QWidget> &w : std::as_const(m_modal)) {
+        if (auto *form = qobject_cast<ChildForm *>(w.data()))
+            forms << form;
+    }
+    for (ChildForm *form : std::as_const(forms)) {
+        if (!form->hasUnsavedChanges())
+            continue;
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
+            m_mdi->setActiveSubWindow(sub);
+        if (!form->confirmDiscard())
+            return false;
+    }
+    return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!mayEndSession(QStringLiteral("Exit"))) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::closeActiveForm()
+{
+    if (QMdiSubWindow *sub = m_mdi->currentSubWindow())
+        sub->close();
+}
+
+void MainWindow::keepMaximised(QMdiSubWindow *sub)
+{
+    // a form shown in the normal state after another one closed takes the whole area again
+    if (sub && sub->isVisible() && !sub->isMaximized())
+        sub->showMaximized();
 }
 
 void MainWindow::setMenusEnabled(bool loggedIn, bool hasClasses)
@@ -335,10 +391,7 @@ ChildForm *MainWindow::openForm(const QString &name, const QVariantMap &args)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     form->installEventFilter(this);
     m_open.insert(name, sub);
-    if (form->windowState() & Qt::WindowMaximized)
-        sub->showMaximized();
-    else
-        sub->show();
+    sub->showMaximized();
     m_mdi->setActiveSubWindow(sub);
     form->activate(args);
     updateRecordNavigation();
@@ -354,6 +407,8 @@ void MainWindow::openModal(const QString &name, const QVariantMap &args)
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->setWindowModality(Qt::ApplicationModal);
     m_modal << form;
+    const QSize wanted = form->sizeHint().isValid() ? form->sizeHint() : form->size();
+    WindowFit::fitOnScreen(form, wanted, this);
     form->show();
     form->activate(args);
 }
@@ -403,8 +458,6 @@ void MainWindow::closeAllForms()
     const QList<QMdiSubWindow *> windows =
         m_mdi ? m_mdi->subWindowList() : QList<QMdiSubWindow *>();
     for (QMdiSubWindow *sub : windows) {
-        if (sub == m_loginWindow)
-            continue;
         if (QWidget *form = sub->widget())
             form->removeEventFilter(this);
         // deleted now, not later: the forms refer to the session that is about to go
@@ -510,125 +563,115 @@ void MainWindow::runBuiltin(Builtin builtin, const QVariantMap &args)
 
 void MainWindow::exitProgram()
 {
-    close();
-    QCoreApplication::quit();
+    // the close box's way, so a running job and unsaved changes are heard first
+    if (close())
+        QCoreApplication::quit();
 }
 
 void MainWindow::updateDatabase(bool all)
 {
     const QString title = all ? QStringLiteral("Update All") : QStringLiteral("Database Update");
-    try {
-        UpgradeReport report;
-        {
-            BusyCursor busy;
-            report = all ? Upgrader::runAll(*m_db, m_hooks) : Upgrader::run(*m_db, m_hooks);
-            m_session->loadGlobals();
-        }
-        QString text =
-            report.stepsRun.isEmpty()
-                ? QStringLiteral("The database is up to date (level %1).").arg(report.levelAfter)
-                : QStringLiteral("Database updated from level %1 to %2; steps run: %3.")
-                      .arg(report.levelBefore)
-                      .arg(report.levelAfter)
-                      .arg(report.stepsRun.join(QStringLiteral(", ")));
-        if (!report.viewFailures.isEmpty()) {
-            text += QStringLiteral("\n\nViews not created:\n") +
-                    report.viewFailures.join(QLatin1Char('\n'));
-            Messages::instance().warning(this, title, text);
-        } else {
-            Messages::instance().information(this, title, text);
-        }
-    } catch (const std::exception &e) {
-        Messages::instance().error(this, title, QString::fromUtf8(e.what()));
-    }
+    const UpgradeHooks hooks = m_hooks;
+    JobRunner::run(
+        this, *m_context, title,
+        [all, hooks](JobContext &job) {
+            const UpgradeReport report =
+                all ? Upgrader::runAll(job.db(), hooks) : Upgrader::run(job.db(), hooks);
+            job.session().loadGlobals();
+            return QVariant::fromValue(report);
+        },
+        [this, title](const JobOutcome &outcome) {
+            if (!outcome.succeeded())
+                return;
+            const auto report = outcome.result.value<UpgradeReport>();
+            QString text =
+                report.stepsRun.isEmpty()
+                    ? QStringLiteral("The database is up to date (level %1).")
+                          .arg(report.levelAfter)
+                    : QStringLiteral("Database updated from level %1 to %2; steps run: %3.")
+                          .arg(report.levelBefore)
+                          .arg(report.levelAfter)
+                          .arg(report.stepsRun.join(QStringLiteral(", ")));
+            if (!report.viewFailures.isEmpty()) {
+                text += QStringLiteral("\n\nViews not created:\n") +
+                        report.viewFailures.join(QLatin1Char('\n'));
+                Messages::instance().warning(this, title, text);
+            } else {
+                Messages::instance().information(this, title, text);
+            }
+        });
 }
 
 void MainWindow::createViews()
 {
     const QString title = QStringLiteral("Create Views");
-    try {
-        QStringList skipped;
-        {
-            BusyCursor busy;
-            skipped = ViewInstaller::recreateAll(*m_db);
-        }
-        if (skipped.isEmpty())
-            Messages::instance().information(this, title,
-                                             QStringLiteral("The views were created."));
-        else
-            Messages::instance().warning(this, title,
-                                         QStringLiteral("Views not created:\n") +
-                                             skipped.join(QLatin1Char('\n')));
-    } catch (const DbError &e) {
-        Messages::instance().error(this, title, e.message());
-    }
+    JobRunner::run(
+        this, *m_context, title,
+        [](JobContext &job) { return QVariant(ViewInstaller::recreateAll(job.db())); },
+        [this, title](const JobOutcome &outcome) {
+            if (!outcome.succeeded())
+                return;
+            const QStringList skipped = outcome.result.toStringList();
+            if (skipped.isEmpty())
+                Messages::instance().information(this, title,
+                                                 QStringLiteral("The views were created."));
+            else
+                Messages::instance().warning(this, title,
+                                             QStringLiteral("Views not created:\n") +
+                                                 skipped.join(QLatin1Char('\n')));
+        });
 }
 
 void MainWindow::downloadStudentImages()
 {
     const QString folder = AppPaths::studentImagesFolder();
-    try {
-        QProgressDialog progress(QStringLiteral("Writing student photographs..."), QString(), 0, 0,
-                                 this);
-        progress.setWindowModality(Qt::WindowModal);
-        progress.setMinimumDuration(0);
-        progress.show();
-        QCoreApplication::processEvents();
-        BusyCursor busy;
-        BulkPictures::exportStudents(*m_db, folder);
-    } catch (const std::exception &e) { // database errors and unwritable files alike
-        Messages::instance().error(this, QStringLiteral("Error"), QString::fromUtf8(e.what()));
-        return;
-    }
-    Messages::instance().information(this, QStringLiteral("Images"),
-                                     BulkPictures::downloadedMessage(folder, false));
+    JobRunner::run(
+        this, *m_context, QStringLiteral("Download Student Images"),
+        [folder](JobContext &job) {
+            job.progress(0, 0, QStringLiteral("Writing student photographs..."));
+            return QVariant(BulkPictures::exportStudents(job.db(), folder));
+        },
+        [this, folder](const JobOutcome &outcome) {
+            if (outcome.succeeded())
+                Messages::instance().information(this, QStringLiteral("Images"),
+                                                 BulkPictures::downloadedMessage(folder, false));
+        });
 }
 
 void MainWindow::downloadStaffImages()
 {
     const QString folder = AppPaths::staffImagesFolder();
-    try {
-        QProgressDialog progress(QStringLiteral("Writing staff photographs..."),
-                                 QStringLiteral("Stop"), 0, 0, this);
-        progress.setWindowModality(Qt::WindowModal);
-        progress.setMinimumDuration(500);
-        BusyCursor busy;
-        BulkPictures::exportStaff(*m_db, folder, [&progress](int done, int total) {
-            progress.setMaximum(total);
-            progress.setValue(done);
-            return !progress.wasCanceled();
+    JobRunner::run(
+        this, *m_context, QStringLiteral("Download Staff Images"),
+        [folder](JobContext &job) {
+            return QVariant(BulkPictures::exportStaff(
+                job.db(), folder,
+                job.progressHook(QStringLiteral("Writing staff photographs..."))));
+        },
+        [this, folder](const JobOutcome &outcome) {
+            if (outcome.succeeded())
+                Messages::instance().information(this, QStringLiteral("Images"),
+                                                 BulkPictures::downloadedMessage(folder, true));
         });
-    } catch (const std::exception &e) { // database errors and unwritable files alike
-        Messages::instance().error(this, QStringLiteral("Error"), QString::fromUtf8(e.what()));
-        return;
-    }
-    Messages::instance().information(this, QStringLiteral("Images"),
-                                     BulkPictures::downloadedMessage(folder, true));
 }
 
 void MainWindow::uploadImages()
 {
     const QString folder = AppPaths::studentImagesFolder();
-    bool stopped = false;
-    try {
-        QProgressDialog progress(QStringLiteral("Reading student photographs..."),
-                                 QStringLiteral("Stop"), 0, 0, this);
-        progress.setWindowModality(Qt::WindowModal);
-        progress.setMinimumDuration(500);
-        BusyCursor busy;
-        BulkPictures::importStudents(*m_db, folder, [&](int done, int total) {
-            progress.setMaximum(total);
-            progress.setValue(done);
-            stopped = progress.wasCanceled();
-            return !stopped;
+    JobRunner::run(
+        this, *m_context, QStringLiteral("Upload Images"),
+        [folder](JobContext &job) {
+            BulkPictures::importStudents(
+                job.db(), folder,
+                job.progressHook(QStringLiteral("Reading student photographs...")));
+            return QVariant();
+        },
+        [this](const JobOutcome &outcome) {
+            // stopping early keeps nothing, and says nothing
+            if (outcome.succeeded() && !outcome.cancelRequested)
+                Messages::instance().information(this, BulkPictures::UploadDoneTitle,
+                                                 BulkPictures::UploadDoneMessage);
         });
-    } catch (const std::exception &e) { // database errors and unwritable files alike
-        Messages::instance().error(this, QStringLiteral("Error"), QString::fromUtf8(e.what()));
-        return;
-    }
-    if (!stopped)
-        Messages::instance().information(this, BulkPictures::UploadDoneTitle,
-                                         BulkPictures::UploadDoneMessage);
 }
 
 void MainWindow::printReport(Builtin builtin)

@@ -21,11 +21,13 @@ class QAction;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QStackedWidget;
 class QToolBar;
 
 // frmMD: the program's main window. Its menus, toolbar and dashboard open every working
-// form as a child window, through the registry the subsystems filled. It owns the database
-// and session of the logged-in user and replaces them at each login.
+// form as a maximised child window, through the registry the subsystems filled. It owns the
+// database and session of the logged-in user and replaces them at each login. While a job
+// runs it refuses to log off or exit; unsaved changes are asked about first.
 class MainWindow : public QMainWindow, public FormOpener
 {
     Q_OBJECT
@@ -33,13 +35,15 @@ public:
     MainWindow(FormRegistry &registry, LocalSettings &settings, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // The login form, shown in the workspace whenever nobody is logged in. prepare runs each
-    // time it is shown again after log off.
+    // The login form, shown in place of the workspace whenever nobody is logged in. prepare
+    // runs each time it is shown again after log off.
     void setLoginWidget(QWidget *login, std::function<void()> prepare = {});
     // Takes over the database and session of a successful login: closes whatever the previous
     // user left open, enables the menus and shows the dashboard.
     void startSession(std::unique_ptr<Database> db, std::unique_ptr<Session> session);
-    void logOff();
+    // Closes every form and shows the login form; false when a running job or the answer to
+    // an unsaved-changes question stopped it.
+    bool logOff();
 
     bool isLoggedIn() const { return m_loggedIn; }
     Session *session() const { return m_session.get(); }
@@ -47,7 +51,6 @@ public:
     // The SMS gateway settings read at login.
     const Dashboard::DashboardGateway &gatewaySettings() const { return m_gateway; }
 
-    // A form that wants the whole workspace sets Qt::WindowMaximized on itself.
     ChildForm *openForm(const QString &name, const QVariantMap &args = {}) override;
     ChildForm *activeForm() const;
     QMdiArea *mdiArea() const { return m_mdi; }
@@ -70,6 +73,8 @@ Q_SIGNALS:
 protected:
     // A form's own "Close" closes its child window; hiding itself hides it.
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Exit, the close box and the end of the session all come here.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildMenus();
@@ -80,6 +85,10 @@ private:
     void setMenusEnabled(bool loggedIn, bool hasClasses);
     void updateRecordNavigation();
     void closeAllForms();
+    // Refuses while a job runs, then asks each form with unsaved changes; true to go on.
+    bool mayEndSession(const QString &title);
+    void closeActiveForm();
+    void keepMaximised(QMdiSubWindow *sub);
     void openModal(const QString &name, const QVariantMap &args);
     bool checkAdminPassword();
     void exitProgram();
@@ -104,9 +113,10 @@ private:
     bool m_loggedIn = false;
     Dashboard::DashboardGateway m_gateway;
 
+    QStackedWidget *m_pages = nullptr;
     QMdiArea *m_mdi = nullptr;
     QToolBar *m_toolbar = nullptr;
-    QPointer<QMdiSubWindow> m_loginWindow;
+    QPointer<QWidget> m_login;
     std::function<void()> m_prepareLogin;
     QHash<QString, QPointer<QMdiSubWindow>> m_open;
     QList<QPointer<QWidget>> m_modal;

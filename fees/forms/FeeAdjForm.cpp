@@ -144,7 +144,7 @@ FeeAdjForm::FeeAdjForm(AppContext &context, QWidget *parent)
     connect(m_ui->cmdUpdate, &QPushButton::clicked, this, &FeeAdjForm::update);
     connect(m_ui->cmdClear, &QPushButton::clicked, this, &FeeAdjForm::clearForm);
     // this form only: the main window stays
-    connect(m_ui->cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_ui->cmdClose, &QPushButton::clicked, this, &FeeAdjForm::closeForm);
     connect(m_ui->cmdReport, &QPushButton::clicked, this, &FeeAdjForm::report);
 
     // siblings

@@ -1,231 +1,116 @@
 #include "FeeGenForm.h"
+#include "ui_FeeGenForm.h"
 
 #include "core/Access.h"
 #include "core/Month.h"
+#include "core/Refusal.h"
 #include "core/Session.h"
 #include "core/db/DataHelpers.h"
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
+#include "core/gui/JobRunner.h"
 #include "core/gui/KeyFilters.h"
 #include "core/gui/ListFill.h"
 #include "core/gui/Messages.h"
-#include "core/Refusal.h"
 #include "fees/FeeGeneration.h"
 #include "fees/FeeStructure.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QSpinBox>
 #include <QStandardItemModel>
-#include <QTableView>
-#include <QVBoxLayout>
 
 namespace {
 constexpr auto FeeCreationSection = Access::RightsSection::FeeCreation;
 
+// The criteria boxes and the month flag each is saved to.
 struct FlagBox
 {
     MonthFlag flag;
-    const char *name;
-    const char *caption;
+    QCheckBox *Ui::FeeGenForm::*box;
 };
 
-// Form order of the criteria boxes.
 constexpr FlagBox kBoxes[] = {
-    {MonthFlag::Adm, "chkAdm", "Apply Admission Fee"},
-    {MonthFlag::Prom, "chkProm", "Apply Promotion  Fee"},
-    {MonthFlag::Exam, "chkExam", "Apply Examination Fee"},
-    {MonthFlag::Sport, "chkSport", "Apply Sports Fee"},
-    {MonthFlag::Event, "chkEvent", "Apply Event Fee"},
-    {MonthFlag::Transp, "chkTransp", "Apply Transport Fee for  days"},
-    {MonthFlag::Misc, "chkMisc", "Apply Miscellaneous Fee"},
-    {MonthFlag::HFee, "chkHFee", "Apply Hostel Fee"},
-    {MonthFlag::HAdm, "chkHAdm", "Apply Hostel  Admission Fee"},
-    {MonthFlag::HProm, "chkHProm", "Apply Hostel Promotion Fee"},
-    {MonthFlag::BISE, "chkBISE", "Registration Fee"},
-    {MonthFlag::Stat, "chkStat", "Stationary / Books"},
-    {MonthFlag::Security, "chkSecurity", "Apply Security Fee"},
-};
-
-// Refuses typing: the value changes only through the up-down buttons.
-class StepOnlySpin : public QSpinBox
-{
-public:
-    using QSpinBox::QSpinBox;
-    void init() { lineEdit()->setReadOnly(true); }
+    {MonthFlag::Adm, &Ui::FeeGenForm::chkAdm},
+    {MonthFlag::Prom, &Ui::FeeGenForm::chkProm},
+    {MonthFlag::Exam, &Ui::FeeGenForm::chkExam},
+    {MonthFlag::Sport, &Ui::FeeGenForm::chkSport},
+    {MonthFlag::Event, &Ui::FeeGenForm::chkEvent},
+    {MonthFlag::Transp, &Ui::FeeGenForm::chkTransp},
+    {MonthFlag::Misc, &Ui::FeeGenForm::chkMisc},
+    {MonthFlag::HFee, &Ui::FeeGenForm::chkHFee},
+    {MonthFlag::HAdm, &Ui::FeeGenForm::chkHAdm},
+    {MonthFlag::HProm, &Ui::FeeGenForm::chkHProm},
+    {MonthFlag::BISE, &Ui::FeeGenForm::chkBISE},
+    {MonthFlag::Stat, &Ui::FeeGenForm::chkStat},
+    {MonthFlag::Security, &Ui::FeeGenForm::chkSecurity},
 };
 } // namespace
 
-FeeGenForm::FeeGenForm(AppContext &context, QWidget *parent) : ChildForm(context, parent)
+FeeGenForm::FeeGenForm(AppContext &context, QWidget *parent)
+    : ChildForm(context, parent), m_ui(std::make_unique<Ui::FeeGenForm>())
 {
-    setObjectName(QStringLiteral("frmFeeGen"));
-    setWindowTitle(QStringLiteral("Fee Generation"));
-
-    m_month = new QComboBox(this);
-    m_month->setObjectName(QStringLiteral("cboMonth"));
-    m_due = new QDateEdit(this);
-    m_due->setObjectName(QStringLiteral("dtpDue"));
-    m_due->setCalendarPopup(true);
-    m_due->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
-
-    m_criteria = new QGroupBox(this);
-    m_criteria->setObjectName(QStringLiteral("fraCriteria"));
-    auto *grid = new QGridLayout(m_criteria);
-    int row = 0;
-    for (const FlagBox &b : kBoxes) {
-        auto *box = new QCheckBox(QString::fromLatin1(b.caption), m_criteria);
-        box->setObjectName(QString::fromLatin1(b.name));
-        m_flags.insert(int(b.flag), box);
-        grid->addWidget(box, row, 0);
-        if (b.flag == MonthFlag::Transp) {
-            m_days = new QSpinBox(m_criteria);
-            m_days->setObjectName(QStringLiteral("txtDays"));
-            m_days->setRange(1, 31);
-            m_days->setValue(30);
-            m_days->setEnabled(false);
-            grid->addWidget(m_days, row, 1);
-            connect(box, &QCheckBox::toggled, m_days, &QWidget::setEnabled);
-        }
-        ++row;
-    }
-    m_fine = new QCheckBox(
-        QStringLiteral("Apply Fine on Balance of previous month :                    in % on "
-                       "Balance >"),
-        m_criteria);
-    m_fine->setObjectName(QStringLiteral("chkFine"));
-    auto *percent = new StepOnlySpin(m_criteria);
-    percent->init();
-    m_percent = percent;
-    m_percent->setObjectName(QStringLiteral("txtFine"));
-    m_percent->setRange(0, 100);
-    m_percent->setValue(30);
-    m_threshold = new QLineEdit(QStringLiteral("10000"), m_criteria);
-    m_threshold->setObjectName(QStringLiteral("txtFineBal"));
-    m_threshold->setValidator(DigitsOnly(m_threshold));
-    m_percent->setEnabled(false);
-    m_threshold->setEnabled(false);
-    connect(m_fine, &QCheckBox::toggled, m_percent, &QWidget::setEnabled);
-    connect(m_fine, &QCheckBox::toggled, m_threshold, &QWidget::setEnabled);
-    connect(m_threshold, &QLineEdit::editingFinished, this, [this] {
-        if (m_threshold->text().isEmpty())
+    m_ui->setupUi(this);
+    // the percentage changes by its arrows only
+    if (auto *text = m_ui->txtFine->findChild<QLineEdit *>())
+        text->setReadOnly(true);
+    m_ui->txtFineBal->setValidator(DigitsOnly(m_ui->txtFineBal));
+    connect(m_ui->txtFineBal, &QLineEdit::editingFinished, this, [this] {
+        const QString threshold = m_ui->txtFineBal->text();
+        if (threshold.isEmpty())
             return;
         try {
-            db().exec(QStringLiteral("UPDATE info SET Valu2 = ? WHERE SNO = 24"),
-                      {m_threshold->text()});
+            db().exec(QStringLiteral("UPDATE info SET Valu2 = ? WHERE SNO = 24"), {threshold});
         } catch (const DbError &e) {
             messages().error(this, QStringLiteral("Fee"), e.message());
         }
     });
-    grid->addWidget(m_fine, row, 0);
-    grid->addWidget(m_percent, row, 1);
-    grid->addWidget(m_threshold, row, 2);
-    ++row;
-    m_updateFine = new QCheckBox(
-        QStringLiteral("Update Fine while re-generating fee (Fine edited will be washed out)"),
-        m_criteria);
-    m_updateFine->setObjectName(QStringLiteral("chkUpdateFine"));
-    grid->addWidget(m_updateFine, row++, 0, 1, 3);
+    connect(m_ui->cboClass, &QComboBox::currentIndexChanged, this, [this] { fillSections(); });
 
-    m_all = new QRadioButton(QStringLiteral("Apply to All Students"), m_criteria);
-    m_all->setObjectName(QStringLiteral("optAll"));
-    m_selected =
-        new QRadioButton(QStringLiteral("Apply to Selected Class and Section"), m_criteria);
-    m_selected->setObjectName(QStringLiteral("optSelected"));
-    m_all->setChecked(true);
-    m_class = new QComboBox(m_criteria);
-    m_class->setObjectName(QStringLiteral("cboClass"));
-    m_section = new QComboBox(m_criteria);
-    m_section->setObjectName(QStringLiteral("cboSection"));
-    m_class->setEnabled(false);
-    m_section->setEnabled(false);
-    connect(m_selected, &QRadioButton::toggled, m_class, &QWidget::setEnabled);
-    connect(m_selected, &QRadioButton::toggled, m_section, &QWidget::setEnabled);
-    connect(m_class, &QComboBox::currentIndexChanged, this, [this] { fillSections(); });
-    grid->addWidget(m_all, row++, 0);
-    grid->addWidget(m_selected, row, 0);
-    auto *pick = new QHBoxLayout;
-    pick->addWidget(new QLabel(QStringLiteral("Class:"), m_criteria));
-    pick->addWidget(m_class);
-    pick->addWidget(new QLabel(QStringLiteral("Section:"), m_criteria));
-    pick->addWidget(m_section);
-    grid->addLayout(pick, row++, 1, 1, 2);
-
-    m_active = new QLabel(this);
-    m_active->setObjectName(QStringLiteral("lblActive"));
-    m_active->setAutoFillBackground(true);
     m_months = new QStandardItemModel(this);
-    auto *view = new QTableView(this);
-    view->setObjectName(QStringLiteral("grdMonths"));
-    view->setModel(m_months);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->horizontalHeader()->setStretchLastSection(true);
+    m_ui->grdMonths->setModel(m_months);
+    m_ui->grdMonths->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
-    m_progress = new QProgressBar(this);
-    m_progress->setObjectName(QStringLiteral("pgbFee"));
-    m_progress->setVisible(false);
-    m_generate = new QPushButton(QStringLiteral("Generate Fee"), this);
-    m_generate->setObjectName(QStringLiteral("cmdGenerate"));
-    m_closeMonth = new QPushButton(QStringLiteral("Close Active Month"), this);
-    m_closeMonth->setObjectName(QStringLiteral("cmdCloseMonth"));
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("cmdCancel"));
-    m_cancel->setVisible(false);
-    auto *close = new QPushButton(QStringLiteral("Close"), this);
-    close->setObjectName(QStringLiteral("cmdClose"));
-    connect(m_generate, &QPushButton::clicked, this, &FeeGenForm::generate);
-    connect(m_closeMonth, &QPushButton::clicked, this, &FeeGenForm::closeMonth);
-    connect(m_cancel, &QPushButton::clicked, this, [this] { m_cancelRequested = true; });
-    connect(close, &QPushButton::clicked, this, [this] {
-        if (!m_running)
-            window()->close();
-    });
-
-    auto *top = new QGridLayout;
-    top->addWidget(new QLabel(QStringLiteral("Generate Fees for the Month:"), this), 0, 0);
-    top->addWidget(m_month, 0, 1);
-    top->addWidget(new QLabel(QStringLiteral("Due Date for Fee Payment"), this), 1, 0);
-    top->addWidget(m_due, 1, 1);
-    top->addWidget(new QLabel(QStringLiteral("Active Month:"), this), 0, 2);
-    top->addWidget(m_active, 0, 3);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_generate);
-    buttons->addWidget(m_closeMonth);
-    buttons->addWidget(m_cancel);
-    buttons->addStretch();
-    buttons->addWidget(close);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(m_criteria);
-    layout->addWidget(new QLabel(
-        QStringLiteral(
-            "Note: By closing the month all newly admitted students will become continuing "
-            "students."),
-        this));
-    layout->addWidget(new QLabel(QStringLiteral("Created Months"), this));
-    layout->addWidget(view, 1);
-    layout->addWidget(m_progress);
-    layout->addLayout(buttons);
-
-    connect(m_month, &QComboBox::currentTextChanged, this, [this] { monthChanged(); });
+    connect(m_ui->cmdGenerate, &QPushButton::clicked, this, &FeeGenForm::generate);
+    connect(m_ui->cmdCloseMonth, &QPushButton::clicked, this, &FeeGenForm::closeMonth);
+    // the form's own window only: window() is the main window
+    connect(m_ui->cmdClose, &QPushButton::clicked, this, &FeeGenForm::closeForm);
+    connect(m_ui->cboMonth, &QComboBox::currentTextChanged, this, [this] { monthChanged(); });
     reload();
 }
 
+FeeGenForm::~FeeGenForm() = default;
+
 void FeeGenForm::activate(const QVariantMap &)
 {
-    if (!m_running)
+    if (!isGenerating())
         reload();
+}
+
+bool FeeGenForm::hasUnsavedChanges() const
+{
+    if (isGenerating())
+        return false;
+    const FeeCriteria shown = shownCriteria();
+    // the threshold is saved as it is typed
+    return shown.flags != m_loaded.flags || shown.transportDays != m_loaded.transportDays ||
+           shown.fine != m_loaded.fine || shown.finePercent != m_loaded.finePercent ||
+           shown.dueDate != m_loaded.dueDate;
+}
+
+FeeCriteria FeeGenForm::shownCriteria() const
+{
+    FeeCriteria c;
+    for (const FlagBox &b : kBoxes)
+        c.set(b.flag, ((*m_ui).*b.box)->isChecked());
+    c.transportDays = m_ui->txtDays->value();
+    c.fine = m_ui->chkFine->isChecked();
+    c.finePercent = m_ui->txtFine->value();
+    c.fineThreshold = m_ui->txtFineBal->text().toLongLong();
+    c.dueDate = m_ui->dtpDue->date();
+    return c;
 }
 
 void FeeGenForm::reload()
@@ -234,22 +119,22 @@ void FeeGenForm::reload()
         const MonthChoice choice = feeMonthChoices(db(), session().today());
         m_monthOpen = choice.monthOpen;
         {
-            const QSignalBlocker block(m_month);
-            m_month->clear();
+            const QSignalBlocker block(m_ui->cboMonth);
+            m_ui->cboMonth->clear();
             for (const Month &m : choice.items)
-                m_month->addItem(m.toString());
-            m_month->setCurrentText(choice.selected.toString());
+                m_ui->cboMonth->addItem(m.toString());
+            m_ui->cboMonth->setCurrentText(choice.selected.toString());
         }
-        m_due->setDate(session().today());
+        m_ui->dtpDue->setDate(session().today());
         {
-            const QSignalBlocker block(m_class);
+            const QSignalBlocker block(m_ui->cboClass);
             FillList(db(), QStringLiteral("SELECT ClassID, Name FROM Classes ORDER BY ClassID"), {},
-                     m_class, true, false);
+                     m_ui->cboClass, true, false);
         }
         fillSections();
-        m_selected->setEnabled(m_monthOpen);
+        m_ui->optSelected->setEnabled(m_monthOpen);
         if (!m_monthOpen)
-            m_all->setChecked(true);
+            m_ui->optAll->setChecked(true);
         db().exec(QStringLiteral("UPDATE info SET Valu2 = '0' WHERE SNO = 24 AND Valu2 IS NULL"));
         loadCriteria();
         refreshActive();
@@ -261,9 +146,9 @@ void FeeGenForm::reload()
 
 void FeeGenForm::monthChanged()
 {
-    const Month m = Month::parse(m_month->currentText());
+    const Month m = Month::parse(m_ui->cboMonth->currentText());
     if (m.isValid())
-        m_due->setDate(m.day(10));
+        m_ui->dtpDue->setDate(m.day(10));
     try {
         loadCriteria();
     } catch (const DbError &e) {
@@ -273,32 +158,33 @@ void FeeGenForm::monthChanged()
 
 void FeeGenForm::loadCriteria()
 {
-    const Month m = Month::parse(m_month->currentText());
+    const Month m = Month::parse(m_ui->cboMonth->currentText());
     const FeeCriteria c = loadFeeCriteria(db(), session(), m);
     const int base = transportBaseDays(session().SchoolCode, m);
-    m_days->setMaximum(qMax(base, 30));
+    m_ui->txtDays->setMaximum(qMax(base, 30));
     if (session().SchoolCode == SchoolCodes::CalendarTransportMonth)
-        m_days->setMaximum(base);
+        m_ui->txtDays->setMaximum(base);
     for (const FlagBox &b : kBoxes)
-        m_flags.value(int(b.flag))->setChecked(c.on(b.flag));
-    m_days->setValue(c.transportDays);
-    m_fine->setChecked(c.fine);
-    m_percent->setValue(int(c.finePercent));
-    m_threshold->setText(QString::number(c.fineThreshold));
+        ((*m_ui).*b.box)->setChecked(c.on(b.flag));
+    m_ui->txtDays->setValue(c.transportDays);
+    m_ui->chkFine->setChecked(c.fine);
+    m_ui->txtFine->setValue(int(c.finePercent));
+    m_ui->txtFineBal->setText(QString::number(c.fineThreshold));
     if (c.dueDate.isValid())
-        m_due->setDate(c.dueDate);
+        m_ui->dtpDue->setDate(c.dueDate);
+    m_loaded = shownCriteria();
 }
 
 void FeeGenForm::fillSections()
 {
-    const QVariant cls = listKey(m_class);
-    m_section->clear();
+    const QVariant cls = listKey(m_ui->cboClass);
+    m_ui->cboSection->clear();
     if (!cls.isValid())
         return;
     try {
         FillList(db(),
                  QStringLiteral("SELECT SecID, Name FROM Sect WHERE ClassID = ? ORDER BY SecID"),
-                 {cls}, m_section, true, false);
+                 {cls}, m_ui->cboSection, true, false);
     } catch (const DbError &e) {
         messages().error(this, QStringLiteral("Fee"), e.message());
     }
@@ -308,22 +194,15 @@ void FeeGenForm::applyRights()
 {
     const bool allowed = Access::has(session(), FeeCreationSection, Access::Right::Save) &&
                          Access::has(session(), FeeCreationSection, Access::Right::Edit);
-    m_generate->setEnabled(allowed && !m_running);
-    m_closeMonth->setEnabled(allowed && !m_running);
+    m_ui->cmdGenerate->setEnabled(allowed && !isGenerating());
+    m_ui->cmdCloseMonth->setEnabled(allowed && !isGenerating());
 }
 
 void FeeGenForm::setWorking(bool working)
 {
-    m_running = working;
-    m_criteria->setEnabled(!working);
-    m_month->setEnabled(!working);
-    m_progress->setVisible(working);
-    m_cancel->setVisible(working);
-    m_progress->setValue(0);
-    if (working)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
+    m_ui->fraCriteria->setEnabled(!working);
+    m_ui->cboMonth->setEnabled(!working);
+    m_ui->dtpDue->setEnabled(!working);
     applyRights();
 }
 
@@ -332,11 +211,11 @@ void FeeGenForm::refreshActive()
     const QString open = LookupValue(db(), QStringLiteral("FeeMonthCrt"), QStringLiteral("Mont"),
                                      QStringLiteral("Clos = 0"))
                              .toString();
-    m_active->setText(open);
-    QPalette p = m_active->palette();
+    m_ui->lblActive->setText(open);
+    QPalette p = m_ui->lblActive->palette();
     p.setColor(QPalette::Window,
                open.isEmpty() ? QColor(Qt::red) : palette().color(QPalette::Window));
-    m_active->setPalette(p);
+    m_ui->lblActive->setPalette(p);
     FillGrid(db(),
              QStringLiteral("SELECT SNO, Yr, Mont AS Month, CASE WHEN Clos = 0 THEN 'Yes' ELSE "
                             "'No' END AS Active FROM FeeMonthCrt ORDER BY SNO DESC"),
@@ -345,35 +224,22 @@ void FeeGenForm::refreshActive()
 
 void FeeGenForm::generate()
 {
-    if (m_running)
+    if (isGenerating())
         return;
     if (!Access::has(session(), FeeCreationSection, Access::Right::Save)) {
         messages().error(this, Access::Title, Access::NoSave);
         return;
     }
     GenerationRequest req;
-    req.month = Month::parse(m_month->currentText());
-    for (const FlagBox &b : kBoxes)
-        req.criteria.set(b.flag, m_flags.value(int(b.flag))->isChecked());
-    req.criteria.transportDays = m_days->value();
-    req.criteria.fine = m_fine->isChecked();
-    req.criteria.finePercent = m_percent->value();
-    req.criteria.fineThreshold = m_threshold->text().toLongLong();
-    req.criteria.dueDate = m_due->date();
-    req.updateFineOnRegeneration = m_updateFine->isChecked();
-    if (m_selected->isChecked()) {
-        req.classId = listKey(m_class).toLongLong();
-        req.secId = listKey(m_section).toLongLong();
+    req.month = Month::parse(m_ui->cboMonth->currentText());
+    req.criteria = shownCriteria();
+    req.updateFineOnRegeneration = m_ui->chkUpdateFine->isChecked();
+    if (m_ui->optSelected->isChecked()) {
+        req.classId = listKey(m_ui->cboClass).toLongLong();
+        req.secId = listKey(m_ui->cboSection).toLongLong();
     }
-    // small batches keep the window painting and Cancel answering
+    // Cancel is heard between batches; small ones keep it prompt
     req.batchSize = 20;
-    m_cancelRequested = false;
-    req.progress = [this](int done, int total) {
-        m_progress->setMaximum(qMax(total, 1));
-        m_progress->setValue(done);
-        QApplication::processEvents();
-        return !m_cancelRequested;
-    };
 
     // the warnings come first; the generation goes on without those classes' structures
     QStringList missing;
@@ -392,32 +258,34 @@ void FeeGenForm::generate()
         openForm(QStringLiteral("frmFee"));
 
     setWorking(true);
-    GenerationResult result;
-    bool started = false;
-    try {
-        result = generateFees(db(), session(), req);
-        started = true;
-    } catch (const Refusal &e) {
-        setWorking(false);
-        messages().error(this, e.title.isEmpty() ? QStringLiteral("Fee") : e.title,
-                         e.text);
-    } catch (const DbError &e) {
-        setWorking(false);
-        messages().error(this, QStringLiteral("Fee"), e.message());
-    }
-    if (!started)
-        return;
+    m_job = JobRunner::run(
+        this, context(), windowTitle(),
+        [req](JobContext &job) mutable {
+            req.progress = job.progressHook(
+                QStringLiteral("Generating the fees of %1...").arg(req.month.toString()));
+            return QVariant::fromValue(generateFees(job.db(), job.session(), req));
+        },
+        [this](const JobOutcome &outcome) { generationEnded(outcome); });
+    applyRights();
+}
+
+void FeeGenForm::generationEnded(const JobOutcome &outcome)
+{
+    m_job.clear();
     setWorking(false);
-    if (result.ok())
-        messages().information(this, QStringLiteral("Fee"), result.message);
-    else
-        messages().warning(this, QStringLiteral("Fee"), result.message);
+    if (outcome.succeeded()) {
+        const auto result = outcome.result.value<GenerationResult>();
+        if (result.ok())
+            messages().information(this, QStringLiteral("Fee"), result.message);
+        else
+            messages().warning(this, QStringLiteral("Fee"), result.message);
+    }
     reload();
 }
 
 void FeeGenForm::closeMonth()
 {
-    if (m_running)
+    if (isGenerating())
         return;
     if (!Access::has(session(), FeeCreationSection, Access::Right::Edit)) {
         messages().error(this, Access::Title, Access::NoEdit);
@@ -435,6 +303,6 @@ void FeeGenForm::closeMonth()
         messages().error(this, QStringLiteral("Close Month"), e.message());
         return;
     }
-    m_all->setChecked(true);
+    m_ui->optAll->setChecked(true);
     reload();
 }

@@ -2,34 +2,38 @@
 
 #include "core/gui/ChildForm.h"
 
-#include "fees/FeeHeads.h"
+#include "fees/FeeGeneration.h"
 
-#include <QHash>
+#include <QPointer>
 
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
+#include <memory>
+
+struct JobOutcome;
+class JobRunner;
 class QStandardItemModel;
 
-// frmFeeGen: opens a fee month, (re)generates its records and closes it.
+namespace Ui {
+class FeeGenForm;
+}
+
+// frmFeeGen: opens a fee month, (re)generates its records and closes it. The generation runs
+// as a job: the form waits behind the job's progress dialog until it ends.
 class FeeGenForm : public ChildForm
 {
     Q_OBJECT
 public:
     explicit FeeGenForm(AppContext &context, QWidget *parent = nullptr);
+    ~FeeGenForm() override;
 
     void activate(const QVariantMap &args) override;
+    // Criteria changed since they were loaded and not used for a generation yet.
+    bool hasUnsavedChanges() const override;
 
     // Reloads the month list, criteria and grid as on opening.
     void reload();
+    // Starts the generation; it goes on in the background.
     void generate();
+    bool isGenerating() const { return !m_job.isNull(); }
     void closeMonth();
 
 private:
@@ -39,27 +43,12 @@ private:
     void applyRights();
     void setWorking(bool working);
     void refreshActive();
+    FeeCriteria shownCriteria() const;
+    void generationEnded(const JobOutcome &outcome);
 
-    QComboBox *m_month;
-    QDateEdit *m_due;
-    QHash<int, QCheckBox *> m_flags; // MonthFlag -> box
-    QSpinBox *m_days;
-    QCheckBox *m_fine;
-    QSpinBox *m_percent;
-    QLineEdit *m_threshold;
-    QCheckBox *m_updateFine;
-    QRadioButton *m_all;
-    QRadioButton *m_selected;
-    QComboBox *m_class;
-    QComboBox *m_section;
-    QLabel *m_active;
+    std::unique_ptr<Ui::FeeGenForm> m_ui;
     QStandardItemModel *m_months;
-    QProgressBar *m_progress;
-    QPushButton *m_generate;
-    QPushButton *m_closeMonth;
-    QPushButton *m_cancel;
-    QGroupBox *m_criteria;
     bool m_monthOpen = false;
-    bool m_running = false;
-    bool m_cancelRequested = false;
+    FeeCriteria m_loaded;
+    QPointer<JobRunner> m_job;
 };

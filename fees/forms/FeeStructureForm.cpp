@@ -77,7 +77,7 @@ FeeStructureForm::FeeStructureForm(AppContext &context, QWidget *parent)
     connect(m_ui->cmdReport, &QPushButton::clicked, this, &FeeStructureForm::report);
     connect(m_ui->cmdClear, &QPushButton::clicked, this, &FeeStructureForm::clear);
     // this form only: the main window stays
-    connect(m_ui->cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_ui->cmdClose, &QPushButton::clicked, this, &FeeStructureForm::closeForm);
 
     try {
         FillList(db(), QStringLiteral("SELECT ClassID, Name FROM Classes ORDER BY ClassID, Name"),

@@ -1,6 +1,8 @@
 #include "SyllabusForm.h"
+#include "ui_SyllabusForm.h"
 
 #include "core/gui/FormKit.h"
+#include "core/gui/JobRunner.h"
 #include "students/SyllabusPlan.h"
 
 #include "core/Session.h"
@@ -12,19 +14,17 @@
 #include "core/gui/Messages.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QProgressBar>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QUrl>
-#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 // ClassID, SchSession, SBID, Subject, then the months
@@ -34,56 +34,28 @@ const QStringList Headers = QStringList{QStringLiteral("classID"), QStringLitera
                             SyllabusPlan::Months;
 } // namespace
 
-SyllabusForm::SyllabusForm(AppContext &context, QWidget *parent) : ChildForm(context, parent)
+SyllabusForm::SyllabusForm(AppContext &context, QWidget *parent)
+    : ChildForm(context, parent), m_ui(std::make_unique<Ui::SyllabusForm>())
 {
-    setObjectName(QStringLiteral("frmSyllabus"));
-    setWindowTitle(QStringLiteral("Syllabus"));
-
-    m_session = new QComboBox(this);
-    m_session->setObjectName(QStringLiteral("cboSession"));
-    FormKit::refuseTyping(m_session);
-    EnterToTab(m_session);
-    m_class = new QComboBox(this);
-    m_class->setObjectName(QStringLiteral("cboClass"));
-    FormKit::refuseTyping(m_class);
-    EnterToTab(m_class);
-
+    m_ui->setupUi(this);
+    FormKit::refuseTyping(m_ui->cboSession);
+    EnterToTab(m_ui->cboSession);
+    FormKit::refuseTyping(m_ui->cboClass);
+    EnterToTab(m_ui->cboClass);
     m_model = new QStandardItemModel(this);
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("gridPlan"));
-    m_grid->setModel(m_model);
-    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                            QAbstractItemView::AnyKeyPressed);
+    m_ui->gridPlan->setModel(m_model);
 
-    m_progress = new QProgressBar(this);
-    m_progress->setObjectName(QStringLiteral("progress"));
-    m_progress->hide();
-    m_export = new QPushButton(QStringLiteral("Print to Excel"), this);
-    m_export->setObjectName(QStringLiteral("cmdExcel"));
-    auto *close = new QPushButton(QStringLiteral("Close"), this);
-    close->setObjectName(QStringLiteral("cmdClose"));
-
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Session:"), m_session);
-    form->addRow(QStringLiteral("Class:"), m_class);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_progress, 1);
-    buttons->addWidget(m_export);
-    buttons->addWidget(close);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(m_grid, 1);
-    layout->addLayout(buttons);
-
-    connect(m_session, &QComboBox::currentIndexChanged, this, &SyllabusForm::showPlan);
-    connect(m_class, &QComboBox::currentIndexChanged, this, &SyllabusForm::showPlan);
+    connect(m_ui->cboSession, &QComboBox::currentIndexChanged, this, &SyllabusForm::showPlan);
+    connect(m_ui->cboClass, &QComboBox::currentIndexChanged, this, &SyllabusForm::showPlan);
     connect(m_model, &QStandardItemModel::itemChanged, this, &SyllabusForm::cellEdited);
-    connect(m_export, &QPushButton::clicked, this, &SyllabusForm::exportClicked);
-    connect(close, &QPushButton::clicked, this, [this] { FormKit::closeForm(this); });
+    connect(m_ui->cmdExcel, &QPushButton::clicked, this, &SyllabusForm::exportClicked);
+    connect(m_ui->cmdClose, &QPushButton::clicked, this, &SyllabusForm::closeForm);
 
     fillLists();
     showPlan();
 }
+
+SyllabusForm::~SyllabusForm() = default;
 
 void SyllabusForm::activate(const QVariantMap &)
 {
@@ -92,11 +64,11 @@ void SyllabusForm::activate(const QVariantMap &)
 
 void SyllabusForm::fillLists()
 {
-    QSignalBlocker a(m_session);
-    QSignalBlocker b(m_class);
+    QSignalBlocker a(m_ui->cboSession);
+    QSignalBlocker b(m_ui->cboClass);
     try {
-        FillList(db(), SyllabusPlan::sessionListSql(), {}, m_session, false, false);
-        FillList(db(), SyllabusPlan::classListSql(), {}, m_class, true, false);
+        FillList(db(), SyllabusPlan::sessionListSql(), {}, m_ui->cboSession, false, false);
+        FillList(db(), SyllabusPlan::classListSql(), {}, m_ui->cboClass, true, false);
     } catch (const std::exception &e) {
         messages().error(this, QStringLiteral("Syllabus"), QString::fromUtf8(e.what()));
     }
@@ -104,8 +76,8 @@ void SyllabusForm::fillLists()
 
 void SyllabusForm::showPlan()
 {
-    const QString chosen = m_session->currentText();
-    const QVariant classId = listKey(m_class);
+    const QString chosen = m_ui->cboSession->currentText();
+    const QVariant classId = listKey(m_ui->cboClass);
     // only the current session's plan is shown and edited; another leaves the grid as it was
     if (chosen.isEmpty() || classId.isNull() || chosen != session().CurSession)
         return;
@@ -132,10 +104,9 @@ void SyllabusForm::showPlan()
     }
     m_shownSession = chosen;
     m_shownClass = classId.toLongLong();
-    m_grid->setColumnHidden(0, true);
-    m_grid->setColumnHidden(1, true);
-    m_grid->setColumnWidth(2, 55);
-    m_grid->setColumnWidth(3, 110);
+    m_ui->gridPlan->setColumnHidden(0, true);
+    m_ui->gridPlan->setColumnHidden(1, true);
+    m_ui->gridPlan->resizeColumnsToContents();
 }
 
 void SyllabusForm::cellEdited(QStandardItem *item)
@@ -152,33 +123,46 @@ void SyllabusForm::cellEdited(QStandardItem *item)
     }
 }
 
-bool SyllabusForm::exportTo(const QString &path)
+bool SyllabusForm::hasUnsavedChanges() const
 {
-    const QVariant classId = listKey(m_class);
-    if (classId.isNull())
-        return false;
-    QStandardItemModel sheet;
-    try {
-        FillGrid(db(), SyllabusPlan::exportSql(), {m_session->currentText(), classId}, &sheet);
-    } catch (const std::exception &e) {
-        messages().error(this, QStringLiteral("Syllabus"), QString::fromUtf8(e.what()));
-        return false;
+    // an open cell editor is a visible box on the grid's viewport
+    const QList<QLineEdit *> editors = m_ui->gridPlan->viewport()->findChildren<QLineEdit *>();
+    return std::any_of(editors.begin(), editors.end(),
+                       [](const QLineEdit *editor) { return editor->isVisible(); });
+}
+
+void SyllabusForm::exportTo(const QString &path)
+{
+    const QVariant classId = listKey(m_ui->cboClass);
+    if (classId.isNull()) {
+        Q_EMIT exported(false, path);
+        return;
     }
-    m_progress->setRange(0, qMax(1, sheet.rowCount()));
-    m_progress->setValue(0);
-    m_progress->show();
-    const GridExportResult result = ExportGrid(sheet, path, [this](int done, int total) {
-        m_progress->setRange(0, qMax(1, total));
-        m_progress->setValue(done);
-        QCoreApplication::processEvents();
-        return true;
-    });
-    m_progress->hide();
-    if (!result.ok) {
-        messages().error(this, QStringLiteral("Print to Excel"), result.message);
-        return false;
-    }
-    return true;
+    const QVariantList binds{m_ui->cboSession->currentText(), classId};
+    m_ui->cmdExcel->setEnabled(false);
+    JobRunner::run(
+        this, context(), QStringLiteral("Print to Excel"),
+        [binds, path](JobContext &job) {
+            QStandardItemModel sheet;
+            FillGrid(job.db(), SyllabusPlan::exportSql(), binds, &sheet);
+            return QVariant::fromValue(ExportGrid(sheet, path, job.progressHook()));
+        },
+        [this, path](const JobOutcome &outcome) {
+            m_ui->cmdExcel->setEnabled(true);
+            if (!outcome.succeeded()) {
+                m_openWhenExported = false;
+                Q_EMIT exported(false, path);
+                return;
+            }
+            const auto result = outcome.result.value<GridExportResult>();
+            // a cancelled export leaves nothing to report
+            if (!result.ok && !result.cancelled)
+                messages().error(this, QStringLiteral("Print to Excel"), result.message);
+            if (result.ok && m_openWhenExported)
+                QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+            m_openWhenExported = false;
+            Q_EMIT exported(result.ok, path);
+        });
 }
 
 void SyllabusForm::exportClicked()
@@ -186,6 +170,8 @@ void SyllabusForm::exportClicked()
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Print to Excel"),
                                                       QStringLiteral("Syllabus.xlsx"),
                                                       QStringLiteral("Spreadsheet (*.xlsx)"));
-    if (!path.isEmpty() && exportTo(path))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (path.isEmpty())
+        return;
+    m_openWhenExported = true;
+    exportTo(path);
 }

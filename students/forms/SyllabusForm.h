@@ -2,12 +2,14 @@
 
 #include "core/gui/ChildForm.h"
 
-class QComboBox;
-class QProgressBar;
-class QPushButton;
+#include <memory>
+
 class QStandardItem;
 class QStandardItemModel;
-class QTableView;
+
+namespace Ui {
+class SyllabusForm;
+}
 
 // frmSyllabus: the month-by-month plan of each subject of a class in the current session.
 class SyllabusForm : public ChildForm
@@ -15,10 +17,17 @@ class SyllabusForm : public ChildForm
     Q_OBJECT
 public:
     explicit SyllabusForm(AppContext &context, QWidget *parent = nullptr);
+    ~SyllabusForm() override;
     void activate(const QVariantMap &args) override;
+    // A cell still being typed in (the others are saved as they are left).
+    bool hasUnsavedChanges() const override;
 
-    // Writes the plan of the class showing to a spreadsheet at path; false when it did not.
-    bool exportTo(const QString &path);
+    // Starts writing the plan of the class showing to a spreadsheet at path, as a job;
+    // exported() tells how it ended.
+    void exportTo(const QString &path);
+
+Q_SIGNALS:
+    void exported(bool ok, const QString &path);
 
 private:
     void fillLists();
@@ -26,12 +35,9 @@ private:
     void cellEdited(QStandardItem *item);
     void exportClicked();
 
-    QComboBox *m_session = nullptr;
-    QComboBox *m_class = nullptr;
+    std::unique_ptr<Ui::SyllabusForm> m_ui;
     QStandardItemModel *m_model = nullptr;
-    QTableView *m_grid = nullptr;
-    QProgressBar *m_progress = nullptr;
-    QPushButton *m_export = nullptr;
     QString m_shownSession;
     qint64 m_shownClass = 0;
+    bool m_openWhenExported = false;
 };

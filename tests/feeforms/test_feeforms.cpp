@@ -11,6 +11,7 @@
 #include "core/db/SqlQuery.h"
 #include "core/gui/FormRegistry.h"
 #include "core/gui/Messages.h"
+#include "core/gui/JobRunnerDialog.h"
 #include "core/gui/report/ShowReport.h"
 #include "fees/FeeCheck.h"
 #include "fees/FeeGeneration.h"
@@ -26,6 +27,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -39,7 +41,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 const QDate Today(2025, 6, 15);
@@ -111,6 +112,13 @@ qint64 listKeyOf(QComboBox *box)
 {
     return box->currentData().toLongLong();
 }
+
+// Clicks "Generate Fee" and waits for the generation's job to end.
+bool generateAndWait(FeeGenForm &form)
+{
+    child<QPushButton>(form, "cmdGenerate")->click();
+    return QTest::qWaitFor([&form] { return !form.isGenerating(); }, 60000);
+}
 } // namespace
 
 class TestFeeForms : public QObject
@@ -148,7 +156,9 @@ private Q_SLOTS:
         child<QCheckBox>(form, "chkTransp")->setChecked(true);
         QVERIFY(child<QSpinBox>(form, "txtDays")->isEnabled());
         child<QSpinBox>(form, "txtDays")->setValue(15);
-        child<QPushButton>(form, "cmdGenerate")->click();
+        QVERIFY(form.hasUnsavedChanges());
+        QVERIFY(generateAndWait(form));
+        QVERIFY(!form.hasUnsavedChanges());
 
         const qint64 active = h.count("Student", "ACT = 1");
         QVERIFY(active > 0);
@@ -176,7 +186,7 @@ private Q_SLOTS:
         child<QRadioButton>(form, "optSelected")->setChecked(true);
         child<QCheckBox>(form, "chkExam")->setChecked(false);
         h.messages.clear();
-        child<QPushButton>(form, "cmdGenerate")->click();
+        QVERIFY(generateAndWait(form));
         QCOMPARE(h.messages.lastText(), QString("Fee for the month :Jun-2025 generated"));
         QCOMPARE(LookupValue(*h.db, "FeeMonthCrt", "Exam", "Mont = 'Jun-2025'").toInt(), 1);
 
@@ -216,7 +226,7 @@ private Q_SLOTS:
         const QString name =
             h.db->scalar("SELECT Name FROM Classes WHERE ClassID = ?", {cls}).toString();
         FeeGenForm form(*h.context);
-        child<QPushButton>(form, "cmdGenerate")->click();
+        QVERIFY(generateAndWait(form));
         QVERIFY2(h.messages.texts().contains(
                      QString("Class %1 does not have fee structure. plz define it and then try.")
                          .arg(name)),
@@ -852,24 +862,29 @@ private Q_SLOTS:
     {
         Harness h(60);
         FeeGenForm form(*h.context);
-        auto *cancel = child<QPushButton>(form, "cmdCancel");
-        bool sawProgress = false;
-        // runs inside the generation's event processing, as a click would
-        QTimer::singleShot(0, &form, [&] {
-            sawProgress = child<QProgressBar>(form, "pgbFee")->isVisibleTo(&form) &&
-                          !child<QPushButton>(form, "cmdGenerate")->isEnabled();
-            cancel->click();
-        });
+        // a write lock held elsewhere keeps the generation at its first write, so Cancel is
+        // pressed before any batch is written
+        auto blocker = TestDb::reopen(h.db->url());
+        blocker->exec("BEGIN");
+        blocker->exec("UPDATE info SET Valu2 = Valu2 WHERE SNO = 24");
         child<QPushButton>(form, "cmdGenerate")->click();
-        QVERIFY(sawProgress);
+        QVERIFY(form.isGenerating());
+        QVERIFY(!child<QPushButton>(form, "cmdGenerate")->isEnabled());
+        QVERIFY(!child<QGroupBox>(form, "fraCriteria")->isEnabled());
+        auto *progress = form.findChild<JobRunnerDialog *>();
+        QVERIFY(progress && progress->isVisible());
+        child<QPushButton>(*progress, "cmdCancel")->click();
+        blocker->exec("ROLLBACK");
+        QVERIFY(QTest::qWaitFor([&form] { return !form.isGenerating(); }, 60000));
         QCOMPARE(h.messages.entries.last().kind, QString("warning"));
         QVERIFY2(h.messages.lastText().contains("stopped before the rest"),
                  qPrintable(h.messages.lastText()));
         const qint64 written = h.count("MonthFee");
         QVERIFY(written > 0);
         QVERIFY(written < h.count("Student", "ACT = 1"));
-        QVERIFY(!child<QProgressBar>(form, "pgbFee")->isVisibleTo(&form));
+        QTRY_VERIFY(!form.findChild<JobRunnerDialog *>());
         QVERIFY(child<QPushButton>(form, "cmdGenerate")->isEnabled());
+        QVERIFY(child<QGroupBox>(form, "fraCriteria")->isEnabled());
     }
 };
 

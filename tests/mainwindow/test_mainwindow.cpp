@@ -6,6 +6,9 @@
 #include "core/gui/DashboardForm.h"
 #include "core/gui/FormRegistry.h"
 #include "core/gui/MainWindow.h"
+#include "core/gui/WindowFit.h"
+#include "core/gui/report/MainReports.h"
+#include "core/gui/report/ReportPreview.h"
 
 #include <QAction>
 #include <QLabel>
@@ -14,6 +17,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -25,6 +29,7 @@ class FakeForm : public ChildForm
 public:
     FakeForm(AppContext &c, bool navigation) : ChildForm(c), m_navigation(navigation) {}
     bool hasRecordNavigation() const override { return m_navigation; }
+    bool hasUnsavedChanges() const override { return unsaved; }
     void SaveRecord() override { ++saves; }
     void activate(const QVariantMap &args) override
     {
@@ -34,6 +39,7 @@ public:
 
     int saves = 0;
     int activations = 0;
+    bool unsaved = false;
     QVariantMap lastArgs;
 
 private:
@@ -54,11 +60,17 @@ struct Fixture
     int loginPrepared = 0;
 
     explicit Fixture(const QStringList &forms = {"frmStudent", "frmInfo", "frmFee", "frmAdd",
-                                                 "frmClearDB", "frmTransport", "frmFeeAdj"})
+                                                 "frmClearDB", "frmTransport", "frmFeeAdj",
+                                                 "frmChangePW"})
     {
         for (const QString &name : forms) {
             const bool nav = name == QLatin1String("frmStudent");
-            registry.add(name, [nav](AppContext &c) { return new FakeForm(c, nav); });
+            registry.add(name, [nav, name](AppContext &c) {
+                auto *form = new FakeForm(c, nav);
+                form->setObjectName(name);
+                form->setWindowTitle(name);
+                return form;
+            });
         }
         registry.add("frmDashB", [this](AppContext &c) { return new DashboardForm(c, &registry); });
         window = std::make_unique<MainWindow>(registry, settings);
@@ -101,10 +113,7 @@ struct Fixture
         return nullptr;
     }
     FakeForm *fake(const QString &name) const { return dynamic_cast<FakeForm *>(form(name)); }
-    int openForms() const
-    {
-        return int(window->mdiArea()->subWindowList().size()) - 1;
-    } // less login
+    int openForms() const { return int(window->mdiArea()->subWindowList().size()); }
 };
 
 } // namespace
@@ -127,6 +136,9 @@ private Q_SLOTS:
 
         f.logIn(Setup::Both, true);
         QVERIFY(!f.login->isVisible());
+        QVERIFY(f.window->mdiArea()->isVisible());
+        for (QMdiSubWindow *sub : f.window->mdiArea()->subWindowList())
+            QVERIFY(!sub->isAncestorOf(f.login)); // no login panel left among the forms
         for (const char *m :
              {"menuMain", "menuAcademics", "menuAccounts", "menuExamination", "menuDatabase"})
             QVERIFY2(f.menu(m)->menuAction()->isEnabled(), m);
@@ -258,6 +270,7 @@ private Q_SLOTS:
         QVERIFY(!f.window->isLoggedIn());
         QCOMPARE(f.loginPrepared, 1);
         QVERIFY(f.login->isVisible());
+        QVERIFY(!f.window->mdiArea()->isVisible());
         QVERIFY(!f.menu("menuMain")->menuAction()->isEnabled());
         QVERIFY(!f.window->findChild<QToolBar *>("TbMain")->isEnabled());
         f.action("mnuSchoolBasicInformation")->trigger(); // its shortcut path is dead too
@@ -311,7 +324,7 @@ private Q_SLOTS:
         f.messages.clear();
         f.action("mnuUpdateAll")->trigger();
         QCOMPARE(asked, 4);
-        QCOMPARE(f.messages.entries.size(), 1);
+        QTRY_COMPARE(f.messages.entries.size(), 1); // it runs as a job
         QCOMPARE(f.messages.entries[0].title, QStringLiteral("Update All"));
         QVERIFY2(f.messages.entries[0].kind != QLatin1String("error"),
                  qPrintable(f.messages.lastText()));
@@ -336,6 +349,100 @@ private Q_SLOTS:
         QCOMPARE(f.action("mnuDataLocationandBackup")->text(),
                  QStringLiteral("Set Data Backup Location:"));
         QVERIFY(!f.action("mnuJointReport")->isVisible());
+    }
+
+    void unsavedChangesAskFirst()
+    {
+        Fixture f;
+        f.logIn(Setup::Both, true);
+        QPointer<ChildForm> info = f.window->openForm("frmInfo");
+        f.fake("frmInfo")->unsaved = true;
+        const MessageRecorder::Entry asked{"question", "frmInfo", ChildForm::DiscardQuestion};
+
+        // the form's own close, Log Off and Exit each ask; No keeps everything
+        f.messages.answers = {false, false, false, false};
+        info->close();
+        info->parentWidget()->close();
+        f.action("mnuLogoffUser")->trigger();
+        f.action("mnuExit")->trigger();
+        QCOMPARE(f.messages.entries.size(), 4);
+        for (const MessageRecorder::Entry &e : f.messages.entries) {
+            QCOMPARE(e.kind, asked.kind);
+            QCOMPARE(e.title, asked.title);
+            QCOMPARE(e.text, asked.text);
+        }
+        QTest::qWait(0);
+        QVERIFY(info && info->isVisible());
+        QVERIFY(f.window->isLoggedIn());
+        QVERIFY(f.window->isVisible());
+
+        // Yes lets it go; a form without changes closes without a word
+        f.messages.clear();
+        f.action("mnuLogoffUser")->trigger();
+        QCOMPARE(f.messages.entries.size(), 1);
+        QVERIFY(!f.window->isLoggedIn());
+        QVERIFY(!info);
+        f.logIn(Setup::Both, true);
+        f.messages.clear();
+        QPointer<ChildForm> fee = f.window->openForm("frmFee");
+        f.action("tbM19")->trigger();
+        QTRY_VERIFY(!fee);
+        QVERIFY(f.messages.entries.isEmpty());
+    }
+
+    void formsOpenMaximisedAndStaySo()
+    {
+        Fixture f;
+        f.logIn(Setup::Both, true);
+        for (const char *name : {"frmInfo", "frmFee", "frmTransport"})
+            QVERIFY2(f.window->openForm(name)->parentWidget()->isMaximized(), name);
+        // the one in front closed, then one behind: whichever comes to the front is maximised
+        QMdiArea *mdi = f.window->mdiArea();
+        f.form("frmTransport")->parentWidget()->close();
+        QTRY_COMPARE(f.openForms(), 3);
+        QVERIFY(mdi->activeSubWindow() && mdi->activeSubWindow()->isMaximized());
+        f.form("frmInfo")->parentWidget()->close();
+        QTRY_COMPARE(f.openForms(), 2);
+        for (QMdiSubWindow *sub : mdi->subWindowList()) {
+            mdi->setActiveSubWindow(sub);
+            QVERIFY2(sub->isMaximized(), qPrintable(sub->widget()->objectName()));
+        }
+        // the toolbar's Close takes the form in front, never the program
+        f.action("tbM19")->trigger();
+        QTRY_COMPARE(f.openForms(), 1);
+        QVERIFY(f.window->isVisible());
+    }
+
+    void windowsFitTheScreen()
+    {
+        Fixture f;
+        f.logIn(Setup::Both, true);
+        const QRect screen = f.window->screen()->availableGeometry();
+        QVERIFY2(screen.contains(f.window->frameGeometry()), "main window");
+
+        // a modal form, however large it wants to be
+        f.registry.add("frmChangePW", [](AppContext &c) {
+            auto *form = new FakeForm(c, false);
+            form->setObjectName("frmChangePW");
+            form->setMinimumSize(200, 150);
+            form->resize(3000, 2000);
+            return form;
+        });
+        f.action("mnuChangeUserlogins")->trigger();
+        auto *modal = f.window->findChild<ChildForm *>("frmChangePW");
+        QVERIFY(modal && modal->isWindow());
+        QVERIFY(screen.contains(QRect(modal->pos(), modal->size())));
+
+        // a top-level window that asks for more than the screen
+        QWidget wide;
+        WindowFit::fitOnScreen(&wide, QSize(5000, 4000));
+        QVERIFY(screen.contains(QRect(wide.pos(), wide.size())));
+
+        printMonthWiseFeeStatus(*f.window->context(), f.window.get());
+        auto *preview = f.window->findChild<ReportPreview *>();
+        QVERIFY2(preview, qPrintable(f.messages.texts().join('\n')));
+        QVERIFY(screen.contains(QRect(preview->pos(), preview->size())));
+        preview->close();
     }
 
     void dashboardButtonsFollowRights()

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -83,7 +84,10 @@ private Q_SLOTS:
         form.findChild<QComboBox *>("cboSession")->setCurrentText(session.CurSession);
         QCOMPARE(model->item(0, 3)->text(), QString("Maths"));
         const QString path = dir.filePath("plan.xlsx");
-        QVERIFY(form.exportTo(path));
+        QSignalSpy exported(&form, &SyllabusForm::exported);
+        form.exportTo(path); // a job: the result comes later
+        QVERIFY(exported.wait(60000));
+        QCOMPARE(exported.first().at(0).toBool(), true);
         QVERIFY(QFile(path).size() > 0);
         QVERIFY(recorder.entries.isEmpty());
     }
