@@ -1,6 +1,7 @@
 #include "DemoLookups.h"
 #include "FormProbe.h"
 #include "MessageRecorder.h"
+#include "ScreenFit.h"
 #include "TestDb.h"
 
 #include "core/Access.h"
@@ -10,8 +11,8 @@
 #include "core/db/Database.h"
 #include "core/db/SqlQuery.h"
 #include "core/gui/FormRegistry.h"
-#include "core/gui/Messages.h"
 #include "core/gui/JobRunnerDialog.h"
+#include "core/gui/Messages.h"
 #include "core/gui/report/ShowReport.h"
 #include "fees/FeeCheck.h"
 #include "fees/FeeGeneration.h"
@@ -508,8 +509,8 @@ private Q_SLOTS:
         QVERIFY(form.hasUnsavedChanges());
     }
 
-    // The main commands and the counter's boxes in view without scrolling at 1366x768 and
-    // at 1024x768, less the main window's menu, toolbar and status bar.
+    // The main commands and the counter's boxes in view without scrolling in a maximised
+    // child window on 1366x768 and on 1024x768 screens.
     void formsFitTheScreen_data()
     {
         QTest::addColumn<QString>("form");
@@ -520,8 +521,8 @@ private Q_SLOTS:
                                   "cmdReport", "txtSearch", "lblName"};
         const QStringList structure{"cboClass",  "txtTutionF", "txtStatF", "cmdSave",
                                     "cmdDelete", "cmdClose",   "grdFee"};
-        for (const QSize &size : {QSize(1366, 768 - 110), QSize(1024, 768 - 110)}) {
-            const QString screen = QStringLiteral("%1x768").arg(size.width());
+        for (const QSize &size : {QSize(1366 - 8, 768 - 150), SmallWorkspace}) {
+            const QString screen = QStringLiteral("%1x768").arg(size.width() + 8);
             QTest::newRow(qPrintable("counter " + screen)) << "frmFeeAdj" << size << counter;
             QTest::newRow(qPrintable("structure " + screen)) << "frmFee" << size << structure;
         }
