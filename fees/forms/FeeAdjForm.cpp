@@ -135,7 +135,8 @@ FeeAdjForm::FeeAdjForm(AppContext &context, QWidget *parent)
     // the counter's keyboard flow: ID, Enter, receipt, Enter, amount, Enter, Save
     FormKit::enterMovesTo(m_ui->txtRecNo, m_ui->txtAmount);
     FormKit::enterMovesTo(m_ui->txtAmount, m_ui->cmdSave);
-    for (QLineEdit *box : {static_cast<QLineEdit *>(m_ui->txtRecNo), m_ui->txtAmount})
+    for (QLineEdit *box :
+         {static_cast<QLineEdit *>(m_ui->txtRecNo), static_cast<QLineEdit *>(m_ui->txtAmount)})
         FormKit::selectAllOnFocus(box);
     for (QLineEdit *box : std::as_const(m_heads))
         connect(box, &QLineEdit::textChanged, this, &FeeAdjForm::recomputeTotals);
