@@ -4,6 +4,7 @@
 #include "FeeGeneration.h"
 #include "FeeHeads.h"
 
+#include "core/Money.h"
 #include "core/Session.h"
 #include "core/db/DataHelpers.h"
 #include "core/db/Database.h"
@@ -19,7 +20,7 @@ const QString kNotOnRoll = QStringLiteral("The student is not on roll. Can not s
 Refusal notAnAmount(const QString &typed, const QString &field)
 {
     return Refusal(kSave,
-                   QStringLiteral("\"%1\" is not an amount: type whole rupees in digits only.")
+                   QStringLiteral("\"%1\" is not an amount: type it in digits 0-9, e.g. 1500.")
                        .arg(typed.trimmed()),
                    field);
 }
@@ -30,7 +31,7 @@ qint64 head(const QHash<QString, QString> &heads, const QString &column)
     const QString typed = heads.value(column).trimmed();
     if (typed.isEmpty())
         return 0;
-    const auto value = FeeHeads::parseAmount(typed);
+    const auto value = parseMoney(typed);
     if (!value)
         throw notAnAmount(typed, column);
     return *value;
@@ -41,7 +42,7 @@ qint64 receiptNumber(const QString &typed)
     const QString text = typed.trimmed();
     if (text.isEmpty())
         return 0;
-    const auto value = FeeHeads::parseAmount(text);
+    const auto value = parseWholeNumber(text, 0, CounterDesk::MaxReceiptNo);
     if (!value)
         throw Refusal(kSave, QStringLiteral("\"%1\" is not a receipt number.").arg(text),
                       QStringLiteral("receiptNo"));
@@ -53,7 +54,7 @@ qint64 receivedAmount(const QString &typed)
     if (typed.trimmed().isEmpty())
         throw Refusal(kSave, QStringLiteral("Enter received amount, Please"),
                       QStringLiteral("amount"));
-    const auto value = FeeHeads::parseAmount(typed);
+    const auto value = parseMoney(typed);
     if (!value)
         throw notAnAmount(typed, QStringLiteral("amount"));
     if (*value == 0)

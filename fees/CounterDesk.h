@@ -98,6 +98,9 @@ struct TypedSiblingPayment
 class CounterDesk
 {
 public:
+    // The printed receipt books' numbers; the receipt boxes take the same range.
+    static constexpr qint64 MaxReceiptNo = 999'999'999;
+
     CounterDesk(Database &db, Session &session);
     ~CounterDesk();
     CounterDesk(const CounterDesk &) = delete;

@@ -85,13 +85,13 @@ FeeStructure validate(const FeeStructureInput &input)
         // an optional box left empty is 0; anything else must be an amount
         const QString typed = input.boxes.value(c).trimmed();
         const std::optional<qint64> v =
-            typed.isEmpty() ? std::optional<qint64>(0) : FeeHeads::parseAmount(typed);
+            typed.isEmpty() ? std::optional<qint64>(0) : parseMoney(typed);
         if (!v)
-            throw Refusal(QStringLiteral("Fee Structure"),
-                          QStringLiteral("\"%1\" is not an amount: type whole rupees in digits "
-                                         "only.")
-                              .arg(typed),
-                          c);
+            throw Refusal(
+                QStringLiteral("Fee Structure"),
+                QStringLiteral("\"%1\" is not an amount: type it in digits 0-9, e.g. 1500.")
+                    .arg(typed),
+                c);
         s.amounts.insert(c, *v);
     }
     return s;

@@ -257,8 +257,8 @@ void AdminForm::deleteUser()
 {
     if (m_userId == 0)
         return;
-    if (!Messages::instance().question(this, QStringLiteral("Delete"),
-                                       QStringLiteral("Are you sure to delete this user?")))
+    if (!Messages::instance().deleteQuestion(this, QStringLiteral("Delete"),
+                                             QStringLiteral("Are you sure to delete this user?")))
         return;
     try {
         Users::deleteUser(m_db, m_userId);

@@ -29,7 +29,7 @@ ChildForm *ChildForm::openForm(const QString &name, const QVariantMap &args) con
 
 bool ChildForm::confirmDiscard()
 {
-    return !hasUnsavedChanges() || messages().question(this, windowTitle(), DiscardQuestion);
+    return !hasUnsavedChanges() || messages().deleteQuestion(this, windowTitle(), DiscardQuestion);
 }
 
 void ChildForm::closeEvent(QCloseEvent *event)

@@ -3,10 +3,12 @@
 #include "AdmissionFeeState.h"
 
 #include "core/Access.h"
+#include "core/Money.h"
 #include "core/Refusal.h"
 #include "core/Session.h"
 #include "core/db/DbError.h"
 #include "core/gui/AppContext.h"
+#include "core/gui/InputBoxes.h"
 #include "core/gui/KeyFilters.h"
 #include "core/gui/Messages.h"
 
@@ -59,7 +61,6 @@ bool AdmissionFeeTab::run(const QString &title, const std::function<QString()> &
 
 void AdmissionFeeTab::initAmountBox(QLineEdit *box)
 {
-    box->setValidator(DigitsOnly(box));
     QObject::connect(box, &QLineEdit::editingFinished, box, [box] {
         if (box->text().trimmed().isEmpty())
             box->setText(QStringLiteral("0"));
@@ -68,5 +69,18 @@ void AdmissionFeeTab::initAmountBox(QLineEdit *box)
 
 qint64 AdmissionFeeTab::amountOf(const QLineEdit *box)
 {
-    return box->text().trimmed().toLongLong();
+    return parseMoney(box->text()).value_or(0);
+}
+
+bool AdmissionFeeTab::amountsTaken(const QString &title, const QList<QLineEdit *> &boxes)
+{
+    for (QLineEdit *box : boxes) {
+        const auto *input = qobject_cast<const InputBox *>(box);
+        if (Refused refusal = input ? input->check(title) : std::nullopt) {
+            Messages::instance().error(this, refusal->title, refusal->text);
+            box->setFocus();
+            return false;
+        }
+    }
+    return true;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/Access.h"
 #include "students/forms/StudentTab.h"
+
+#include <QList>
 
 #include <functional>
 
@@ -18,8 +21,8 @@ public:
     AdmissionFeeTab(AppContext &context, AdmissionFeeState &state, QWidget *parent);
 
 protected:
-    // The tabs write the student's record: rights section 1.
-    static constexpr int StudentSection = 1;
+    // The tabs write the student's record.
+    static constexpr auto StudentSection = Access::RightsSection::AdmissionWithdrawal;
 
     Session &session() const;
     Database &db() const;
@@ -28,9 +31,13 @@ protected:
     bool mayWrite(bool orEdit);
     // Runs a write; Refusal and database errors become their message boxes.
     bool run(const QString &title, const std::function<QString()> &write);
-    // An amount box: digits only, an emptied box counts as 0.
+    // An amount box: an emptied box shows 0 again.
     static void initAmountBox(QLineEdit *box);
+    // What a box holds; 0 for text that is no amount (amountsTaken refuses it first).
     static qint64 amountOf(const QLineEdit *box);
+    // Refuses, with its box's own message and the focus on it, the first box whose text
+    // cannot be taken.
+    bool amountsTaken(const QString &title, const QList<QLineEdit *> &boxes);
 
     AppContext &m_context;
     AdmissionFeeState &m_state;

@@ -133,6 +133,11 @@ void ConcessionTab::saveStructure()
 {
     if (!mayWrite(false) || !m_state.student)
         return;
+    QList<QLineEdit *> amounts;
+    for (const Row &r : std::as_const(m_rows))
+        amounts << r.amount;
+    if (m_avail->isChecked() && !amountsTaken(QStringLiteral("Concession"), amounts))
+        return;
     const qint64 stid = m_state.student->stid;
     std::optional<StudentConcession> c;
     if (m_avail->isChecked())

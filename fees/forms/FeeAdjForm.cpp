@@ -3,8 +3,11 @@
 
 #include "core/Access.h"
 #include "core/InstitutionInfo.h"
+#include "core/Money.h"
 #include "core/Session.h"
 #include "core/db/DbError.h"
+#include "core/gui/EnterNavigation.h"
+#include "core/gui/FormKit.h"
 #include "core/gui/KeyFilters.h"
 #include "core/gui/ListFill.h"
 #include "core/gui/Messages.h"
@@ -54,7 +57,7 @@ QString columnOf(const QLineEdit *box)
 // What a box shows as a figure; text that is not an amount counts 0 until it is corrected.
 qint64 figure(const QLineEdit *box)
 {
-    return FeeHeads::parseAmount(box->text()).value_or(0);
+    return parseMoney(box->text()).value_or(0);
 }
 
 void setupGrid(QTableView *view, QStandardItemModel *model)
@@ -110,7 +113,7 @@ FeeAdjForm::FeeAdjForm(AppContext &context, QWidget *parent)
     m_ui->lstSearch->installEventFilter(new HideOnEscape(m_ui->lstSearch));
 
     // search
-    connect(m_ui->txtSearch, &QLineEdit::returnPressed, this, &FeeAdjForm::search);
+    FormKit::onEnter(m_ui->txtSearch, [this] { search(); });
     const auto pick = [this] {
         const QVariant id = listKey(m_ui->lstSearch);
         m_ui->lstSearch->hide();
@@ -122,7 +125,7 @@ FeeAdjForm::FeeAdjForm(AppContext &context, QWidget *parent)
     connect(m_ui->lstSearch, &QListWidget::itemActivated, this, pick);
 
     // student and browsing
-    connect(m_ui->txtSTID, &QLineEdit::returnPressed, this, &FeeAdjForm::studentIdEntered);
+    FormKit::onEnter(m_ui->txtSTID, [this] { studentIdEntered(); });
     connect(m_ui->cmdPrevStudent, &QPushButton::clicked, this, [this] { step(false); });
     connect(m_ui->cmdNextStudent, &QPushButton::clicked, this, [this] { step(true); });
     connect(m_ui->grdSiblings, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
@@ -130,16 +133,13 @@ FeeAdjForm::FeeAdjForm(AppContext &context, QWidget *parent)
     });
 
     // the counter's keyboard flow: ID, Enter, receipt, Enter, amount, Enter, Save
-    connect(m_ui->txtRecNo, &QLineEdit::returnPressed, this, [this] {
-        m_ui->txtAmount->setFocus();
-        m_ui->txtAmount->selectAll();
-    });
-    connect(m_ui->txtAmount, &QLineEdit::returnPressed, this,
-            [this] { m_ui->cmdSave->setFocus(); });
-    for (QLineEdit *box : std::as_const(m_heads)) {
-        EnterToTab(box);
+    FormKit::enterMovesTo(m_ui->txtRecNo, m_ui->txtAmount);
+    FormKit::enterMovesTo(m_ui->txtAmount, m_ui->cmdSave);
+    for (QLineEdit *box :
+         {static_cast<QLineEdit *>(m_ui->txtRecNo), static_cast<QLineEdit *>(m_ui->txtAmount)})
+        FormKit::selectAllOnFocus(box);
+    for (QLineEdit *box : std::as_const(m_heads))
         connect(box, &QLineEdit::textChanged, this, &FeeAdjForm::recomputeTotals);
-    }
     connect(m_ui->txtAmount, &QLineEdit::textChanged, this, &FeeAdjForm::recomputeTotals);
     connect(m_ui->cmdSave, &QPushButton::clicked, this, &FeeAdjForm::save);
     connect(m_ui->cmdUpdate, &QPushButton::clicked, this, &FeeAdjForm::update);
@@ -150,8 +150,6 @@ FeeAdjForm::FeeAdjForm(AppContext &context, QWidget *parent)
 
     // siblings
     connect(m_ui->txtSibReceived, &QLineEdit::textChanged, this, &FeeAdjForm::spreadSiblingPayment);
-    EnterToTab(m_ui->txtSibReceived);
-    EnterToTab(m_ui->txtSibRecNo);
     connect(m_ui->cmdSibSave, &QPushButton::clicked, this, &FeeAdjForm::saveSiblings);
     connect(m_ui->cmdSibPrint, &QPushButton::clicked, this,
             [this] { printDetail([this] { return siblingReceiptRequest(); }); });
@@ -189,6 +187,8 @@ FeeAdjForm::FeeAdjForm(AppContext &context, QWidget *parent)
             [store](bool on) { store(&InstitutionInfo::setPrintReceiptDirectly, on); });
     connect(m_ui->chkSMS, &QCheckBox::toggled, this,
             [store](bool on) { store(&InstitutionInfo::setSmsOnFeeReceipt, on); });
+    // Enter moves on in every other field
+    EnterNavigation::install(this);
     activate({});
 }
 
@@ -454,18 +454,16 @@ void FeeAdjForm::refuse(const Refusal &refusal, const QString &command)
         messages().warning(this, title, refusal.text);
     else
         messages().error(this, title, refusal.text);
-    QWidget *field = nullptr;
-    if (refusal.field == QLatin1String("amount"))
-        field = m_ui->tabFee->currentWidget() == m_ui->tabSibling
-                    ? static_cast<QWidget *>(m_ui->txtSibReceived)
-                    : m_ui->txtAmount;
-    else if (refusal.field == QLatin1String("receiptNo"))
-        field = m_ui->tabFee->currentWidget() == m_ui->tabSibling
-                    ? static_cast<QWidget *>(m_ui->txtSibRecNo)
-                    : m_ui->txtRecNo;
-    else if (refusal.field == QLatin1String("STID"))
+    // a box's own refusal names the box; the domain's names what it refused
+    const bool sibling = m_ui->tabFee->currentWidget() == m_ui->tabSibling;
+    QWidget *field = refusal.field.isEmpty() ? nullptr : findChild<QWidget *>(refusal.field);
+    if (!field && refusal.field == QLatin1String("amount"))
+        field = sibling ? m_ui->txtSibReceived : m_ui->txtAmount;
+    else if (!field && refusal.field == QLatin1String("receiptNo"))
+        field = sibling ? static_cast<QWidget *>(m_ui->txtSibRecNo) : m_ui->txtRecNo;
+    else if (!field && refusal.field == QLatin1String("STID"))
         field = m_ui->txtSTID;
-    else if (!refusal.field.isEmpty())
+    else if (!field && !refusal.field.isEmpty())
         field = findChild<QLineEdit *>(QStringLiteral("txt") + refusal.field);
     if (field) {
         field->setFocus();
@@ -495,6 +493,10 @@ void FeeAdjForm::saveSiblings()
     TypedSiblingPayment payment;
     payment.sbgid = m_group;
     payment.receiptNo = m_ui->txtSibRecNo->text();
+    if (Refused refusal = m_ui->dtpSibDate->check(SaveCommand)) {
+        refuse(*refusal, SaveCommand);
+        return;
+    }
     payment.date = m_ui->dtpSibDate->date();
     for (int r = 0; r < m_sibFee->rowCount(); ++r)
         payment.shares.append(
@@ -508,8 +510,9 @@ void FeeAdjForm::saveSiblings()
     SiblingPaymentResult result;
     if (!run(SaveCommand, [&] { result = m_desk->paySiblings(payment); }))
         return;
-    warnReusedReceipt(messages(), this, result.duplicateReceiptNo,
-                      FeeHeads::parseAmount(payment.receiptNo).value_or(0));
+    warnReusedReceipt(
+        messages(), this, result.duplicateReceiptNo,
+        parseWholeNumber(payment.receiptNo, 0, CounterDesk::MaxReceiptNo).value_or(0));
     loadStudent(m_stid);
     messages().information(this, SaveCommand, QStringLiteral("Records Saved."));
 }
@@ -560,6 +563,10 @@ void FeeAdjForm::save()
     payment.stid = m_stid;
     payment.amount = m_ui->txtAmount->text();
     payment.receiptNo = m_ui->txtRecNo->text();
+    if (Refused refusal = m_ui->dtpDate->check(SaveCommand)) {
+        refuse(*refusal, SaveCommand);
+        return;
+    }
     payment.date = m_ui->dtpDate->date();
     payment.month = m_month;
     payment.asAdmissionFee = m_ui->chkAdmission->isEnabled() && m_ui->chkAdmission->isChecked();
@@ -579,8 +586,9 @@ void FeeAdjForm::save()
     PaymentResult result;
     if (!run(SaveCommand, [&] { result = m_desk->pay(payment); }))
         return;
-    warnReusedReceipt(messages(), this, result.duplicateReceiptNo,
-                      FeeHeads::parseAmount(payment.receiptNo).value_or(0));
+    warnReusedReceipt(
+        messages(), this, result.duplicateReceiptNo,
+        parseWholeNumber(payment.receiptNo, 0, CounterDesk::MaxReceiptNo).value_or(0));
     const QString balanceAfter = m_ui->lblBalance->text();
     loadStudent(m_stid);
     m_ui->cmdSave->setEnabled(false);

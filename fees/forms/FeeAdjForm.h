@@ -33,7 +33,7 @@ public:
 
     void activate(const QVariantMap &args) override;
     // An amount typed and not yet saved, or a head changed and not updated.
-    bool hasUnsavedChanges() const;
+    bool hasUnsavedChanges() const override;
 
     // Loads the student as Enter in "Student ID:" does; false when there is none.
     bool loadStudent(qint64 stid);

@@ -291,8 +291,8 @@ void FeeGenForm::closeMonth()
         messages().error(this, Access::Title, Access::NoEdit);
         return;
     }
-    if (!messages().question(this, QStringLiteral("Close Month"),
-                             QStringLiteral("Are you sure to close this month?")))
+    if (!messages().deleteQuestion(this, QStringLiteral("Close Month"),
+                                   QStringLiteral("Are you sure to close this month?")))
         return;
     try {
         closeActiveMonth(db(), session());

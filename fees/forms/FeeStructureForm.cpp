@@ -7,6 +7,7 @@
 #include "core/db/DataHelpers.h"
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
+#include "core/gui/EnterNavigation.h"
 #include "core/gui/KeyFilters.h"
 #include "core/gui/ListFill.h"
 #include "core/gui/Messages.h"
@@ -59,13 +60,10 @@ FeeStructureForm::FeeStructureForm(AppContext &context, QWidget *parent)
     m_ui->setupUi(this);
     m_ui->txtFeeID->setValidator(DigitsOnly(m_ui->txtFeeID));
     m_ui->cboSession->installEventFilter(new NoTyping(m_ui->cboSession));
-    EnterToTab(m_ui->txtFeeID);
-    EnterToTab(m_ui->cboClass);
     // Enter and the arrow keys walk the boxes in the .ui's tab order
     for (const char *column : kBoxes) {
         auto *box = findChild<QLineEdit *>(boxName(QLatin1String(column)));
         box->installEventFilter(this);
-        EnterToTab(box);
         m_boxes << box;
     }
 
@@ -100,6 +98,8 @@ FeeStructureForm::FeeStructureForm(AppContext &context, QWidget *parent)
     connect(m_ui->cboSession, &QComboBox::currentIndexChanged, this, [this] { sessionChanged(); });
     sessionChanged();
     m_shown = boxTexts();
+    // Enter walks the fields in the .ui's tab order: ID, class, the heads, Save
+    EnterNavigation::install(this);
 }
 
 FeeStructureForm::~FeeStructureForm() = default;

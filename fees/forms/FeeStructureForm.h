@@ -24,7 +24,7 @@ public:
 
     void activate(const QVariantMap &args) override;
     // Amounts typed and not saved.
-    bool hasUnsavedChanges() const;
+    bool hasUnsavedChanges() const override;
 
     void save();
     void remove();

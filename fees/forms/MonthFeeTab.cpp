@@ -27,7 +27,6 @@ MonthFeeTab::MonthFeeTab(AppContext &context, AdmissionFeeState &state, QWidget 
         MonthFlag::Transp, MonthFlag::Misc, std::nullopt,       MonthFlag::HFee,  MonthFlag::HAdm,
         MonthFlag::HProm,  MonthFlag::BISE, MonthFlag::Security};
     m_month = m_ui->cmbFeeMonth;
-    FormKit::refuseTyping(m_month);
     int i = 0;
     for (const std::optional<MonthFlag> &flag : flags)
         m_boxes << Box{findChild<QCheckBox *>(QStringLiteral("chkApply%1").arg(i++)), flag};
@@ -47,7 +46,6 @@ MonthFeeTab::MonthFeeTab(AppContext &context, AdmissionFeeState &state, QWidget 
 
 void MonthFeeTab::refresh()
 {
-    m_month->clear();
     std::optional<AdmissionFees::FirstMonthInput> in;
     try {
         in = AdmissionFees::openMonthInput(db(), session());
@@ -55,7 +53,9 @@ void MonthFeeTab::refresh()
         Messages::instance().error(this, QStringLiteral("Fee"), e.message());
     }
     if (in)
-        m_month->addItem(in->month.toString());
+        m_month->setMonths({in->month});
+    else
+        m_month->setMonths({});
     for (const Box &b : m_boxes)
         b.box->setChecked(b.flag ? (in && in->on(*b.flag)) : true);
     applyEnabling();
@@ -100,7 +100,7 @@ void MonthFeeTab::clear()
 AdmissionFees::FirstMonthInput MonthFeeTab::input() const
 {
     AdmissionFees::FirstMonthInput in;
-    in.month = Month::parse(m_month->currentText());
+    in.month = m_month->month();
     for (const Box &b : m_boxes) {
         if (b.flag)
             in.set(*b.flag, b.box->isChecked());
@@ -114,6 +114,8 @@ AdmissionFees::FirstMonthInput MonthFeeTab::input() const
 
 bool MonthFeeTab::build(qint64 stid)
 {
+    if (!amountsTaken(QStringLiteral("Fee"), {m_balance, m_stationery}))
+        return false;
     const AdmissionFees::FirstMonthInput in = input();
     const bool ok = run(QStringLiteral("Fee"),
                         [&] { return AdmissionFees::buildMonthRecord(db(), session(), stid, in); });

@@ -10,7 +10,7 @@
 #include "fees/AdmissionFees.h"
 
 class QCheckBox;
-class QComboBox;
+class MonthPicker;
 
 namespace Ui {
 class MonthFeeTab;
@@ -49,7 +49,7 @@ private:
     bool build(qint64 stid);
 
     std::unique_ptr<Ui::MonthFeeTab> m_ui;
-    QComboBox *m_month = nullptr;
+    MonthPicker *m_month = nullptr;
     QList<Box> m_boxes;
     QLineEdit *m_balance = nullptr;
     QLineEdit *m_stationery = nullptr;

@@ -36,7 +36,6 @@ TransportTab::TransportTab(AppContext &context, AdmissionFeeState &state, QWidge
     initSaveButton(m_save);
     FormKit::refuseTyping(m_route);
     FormKit::refuseTyping(m_vehicles);
-    m_vehicle->setValidator(DigitsOnly(m_vehicle));
 
     m_haveRoutes = !AdmissionFees::routes(db()).isEmpty();
     connect(m_avail, &QCheckBox::toggled, this, [this](bool on) {
@@ -90,7 +89,7 @@ void TransportTab::fillVehicles(qint64 routeId, qint64 selectVehicle)
 
 void TransportTab::showVehicle()
 {
-    const auto v = AdmissionFees::vehicle(db(), amountOf(m_vehicle));
+    const auto v = AdmissionFees::vehicle(db(), m_ui->txtVehicle->value().value_or(0));
     if (v && m_route->currentData().toLongLong() != v->routeId) {
         if (!FormKit::selectKey(m_route, v->routeId)) {
             fillRoutes(v->routeId);
@@ -204,7 +203,7 @@ void TransportTab::saveStructure()
     if (!mayWrite(false) || !m_state.student)
         return;
     const qint64 stid = m_state.student->stid;
-    const qint64 bus = m_avail->isChecked() ? amountOf(m_vehicle) : 0;
+    const qint64 bus = m_avail->isChecked() ? m_ui->txtVehicle->value().value_or(0) : 0;
     if (run(QStringLiteral("Transport"), [&] {
             return AdmissionFees::saveTransport(db(), session(), stid, m_hostel->isChecked(), bus);
         })) {

@@ -157,8 +157,8 @@ void SiblingTab::remove()
         return;
     const auto *model = static_cast<const QStandardItemModel *>(m_ui->gridSibling->model());
     const qint64 member = FormKit::cell(model, current.row(), GridStidColumn).toLongLong();
-    if (!messages().question(this, FormKit::formCaption(this, SiblingGroups::RemoveTitle),
-                             SiblingGroups::RemoveQuestion))
+    if (!messages().deleteQuestion(this, FormKit::formCaption(this, SiblingGroups::RemoveTitle),
+                                   SiblingGroups::RemoveQuestion))
         return;
     try {
         if (Refused refusal = SiblingGroups::removeMember(session, member)) {

@@ -645,8 +645,8 @@ void StudentForm::addImage()
 void StudentForm::deleteImage()
 {
     if (m_photoBytes.isEmpty() ||
-        !messages().question(this, windowTitle(),
-                             QStringLiteral("Are you sure to delete this picture?")))
+        !messages().deleteQuestion(this, windowTitle(),
+                                   QStringLiteral("Are you sure to delete this picture?")))
         return;
     changePhoto({StudentStore::PhotoChange::Action::Remove, {}}, QStringLiteral("Delete Image"));
 }

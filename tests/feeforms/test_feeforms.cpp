@@ -1,6 +1,7 @@
 #include "DemoLookups.h"
 #include "FormProbe.h"
 #include "MessageRecorder.h"
+#include "ScreenFit.h"
 #include "TestDb.h"
 
 #include "core/Access.h"
@@ -460,21 +461,35 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(form, "txtRecNo"));
     }
 
-    // "15OO" is not 15: the payment is refused with the text named, nothing is written.
+    // "15OO" is not 15: the amount box shows at once that it cannot take it, and Enter on
+    // Save refuses it with the text named; nothing is written.
     void counterRefusesLettersInTheAmount()
     {
         Harness h(10);
         h.generateJune();
         const qint64 stid = h.firstStudent();
         FeeAdjForm form(*h.context);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
         QVERIFY(form.loadStudent(stid));
         QVERIFY(!form.hasUnsavedChanges());
-        child<QLineEdit>(form, "txtAmount")->setText("15OO");
-        form.save();
+        auto *amount = child<QLineEdit>(form, "txtAmount");
+        amount->setFocus();
+        amount->selectAll();
+        QTest::keyClicks(amount, "15OO");
+        QCOMPARE(amount->text(), QString("15OO"));
+        QVERIFY(!amount->property("acceptable").toBool());
+        QVERIFY2(amount->toolTip().contains("15OO"), qPrintable(amount->toolTip()));
+        QTest::keyClick(amount, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), child<QPushButton>(form, "cmdSave"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(h.messages.entries.size(), 1);
+        QCOMPARE(h.messages.entries.first().kind, QString("error"));
         QVERIFY2(h.messages.lastText().contains("15OO"), qPrintable(h.messages.lastText()));
+        QCOMPARE(QApplication::focusWidget(), amount);
         QCOMPARE(h.june("Rec", stid), 0);
         QCOMPARE(h.count("RecDetail"), 0);
+        form.hide();
 
         child<QLineEdit>(form, "txtAmount")->setText("500");
         QVERIFY(form.hasUnsavedChanges());
@@ -494,8 +509,8 @@ private Q_SLOTS:
         QVERIFY(form.hasUnsavedChanges());
     }
 
-    // The main commands and the counter's boxes in view without scrolling at 1366x768 and
-    // at 1024x768, less the main window's menu, toolbar and status bar.
+    // The main commands and the counter's boxes in view without scrolling in a maximised
+    // child window on 1366x768 and on 1024x768 screens.
     void formsFitTheScreen_data()
     {
         QTest::addColumn<QString>("form");
@@ -506,8 +521,8 @@ private Q_SLOTS:
                                   "cmdReport", "txtSearch", "lblName"};
         const QStringList structure{"cboClass",  "txtTutionF", "txtStatF", "cmdSave",
                                     "cmdDelete", "cmdClose",   "grdFee"};
-        for (const QSize &size : {QSize(1366, 768 - 110), QSize(1024, 768 - 110)}) {
-            const QString screen = QStringLiteral("%1x768").arg(size.width());
+        for (const QSize &size : {QSize(1366 - 8, 768 - 150), SmallWorkspace}) {
+            const QString screen = QStringLiteral("%1x768").arg(size.width() + 8);
             QTest::newRow(qPrintable("counter " + screen)) << "frmFeeAdj" << size << counter;
             QTest::newRow(qPrintable("structure " + screen)) << "frmFee" << size << structure;
         }

@@ -4,7 +4,6 @@
 #include "fees/CounterDesk.h"
 #include "fees/CounterRules.h"
 #include "fees/FeeGeneration.h"
-#include "fees/FeeHeads.h"
 #include "fees/FeeReportRequests.h"
 
 #include <QTest>
@@ -43,42 +42,6 @@ class TestCounter : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { TestDb::requireEngine(); }
-
-    void typedAmounts_data()
-    {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<qint64>("value"); // -1: refused
-        QTest::newRow("digits") << "1500" << qint64(1500);
-        QTest::newRow("spaces around") << " 700 " << qint64(700);
-        QTest::newRow("zero") << "0" << qint64(0);
-        QTest::newRow("largest") << "999999999999" << FeeHeads::MaxAmount;
-        QTest::newRow("past the largest") << "1000000000000" << qint64(-1);
-        QTest::newRow("huge") << "99999999999999999999999" << qint64(-1);
-        QTest::newRow("letter O for zero") << "15OO" << qint64(-1);
-        QTest::newRow("NaN") << "NaN" << qint64(-1);
-        QTest::newRow("infinity") << "inf" << qint64(-1);
-        QTest::newRow("exponent") << "1e3" << qint64(-1);
-        QTest::newRow("decimal") << "15.5" << qint64(-1);
-        QTest::newRow("negative") << "-500" << qint64(-1);
-        QTest::newRow("plus sign") << "+500" << qint64(-1);
-        QTest::newRow("hex") << "0x10" << qint64(-1);
-        QTest::newRow("inner space") << "1 500" << qint64(-1);
-        QTest::newRow("empty") << "" << qint64(-1);
-        QTest::newRow("blank") << "   " << qint64(-1);
-        QTest::newRow("SQL") << "1; DELETE FROM MonthFee" << qint64(-1);
-        QTest::newRow("Urdu digits") << QString::fromUtf8("۱۵۰۰") << qint64(-1);
-        QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("١٥٠٠") << qint64(-1);
-        QTest::newRow("full-width digits") << QString::fromUtf8("１５００") << qint64(-1);
-        QTest::newRow("Urdu letters") << QString::fromUtf8("پندرہ سو") << qint64(-1);
-    }
-
-    void typedAmounts()
-    {
-        QFETCH(QString, typed);
-        QFETCH(qint64, value);
-        const std::optional<qint64> parsed = FeeHeads::parseAmount(typed);
-        QCOMPARE(parsed.value_or(-1), value);
-    }
 
     // Whatever reaches the counter's boxes is refused before anything is written, with the
     // focus sent to the box that holds it.
