@@ -6,24 +6,28 @@
 #include "core/gui/ChangePasswordForm.h"
 #include "core/gui/DashboardForm.h"
 #include "core/gui/FormRegistry.h"
-#include "core/gui/LoginForm.h"
 #include "core/gui/InfoForms.h"
+#include "core/gui/LoginForm.h"
 #include "core/gui/MainWindow.h"
+#include "core/gui/Messages.h"
 #include "fees/Payments.h"
-#include "fees/forms/FeeForms.h"
 #include "fees/forms/FeeAdjForm.h"
+#include "fees/forms/FeeForms.h"
 #include "sms/GatewaySettings.h"
 #include "sms/SecretBox.h"
 #include "sms/SmsSender.h"
 #include "sms/forms/SmsForms.h"
-#include "core/gui/Messages.h"
 #include "students/forms/StudentForms.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -66,24 +70,61 @@ void registerCoreForms(FormRegistry &registry)
     registry.add(QStringLiteral("frmAdmin"), [](AppContext &c) { return new AdminChildForm(c); });
 }
 
+const QCommandLineOption DatabaseOption(
+    QStringLiteral("db"),
+    QStringLiteral("Database to log in to (sqlite:/path/file.db or "
+                   "postgresql://user@host:port/dbname); fills the \"Data Server\" box."),
+    QStringLiteral("url"));
+
+void describeOptions(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(QStringLiteral("School office system"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption(DatabaseOption);
+}
+
+// Answers --help and --version before the window system is touched, so that they work
+// without a display; the exit code then, else nullopt. Mistakes on the command line are
+// reported later, when the window system has taken its own options (-platform...).
+std::optional<int> answerHelpOrVersion(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    describeOptions(parser);
+    parser.parse(arguments);
+    // helpText() names the program from the running application, which does not exist yet
+    const QString program =
+        arguments.isEmpty() ? QStringLiteral("school") : QFileInfo(arguments.first()).fileName();
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
+        QString text = parser.helpText();
+        text.replace(QStringLiteral("<executable_name>"), program);
+        std::fputs(qPrintable(text), stdout);
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
+                    qPrintable(QCoreApplication::applicationVersion()));
+        return 0;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
     AppPaths::setApplicationNames();
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (const std::optional<int> done = answerHelpOrVersion(arguments))
+        return *done;
 
+    QApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("School office system"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    QCommandLineOption dbOption(QStringLiteral("db"),
-                                QStringLiteral("Database to log in to (sqlite:/path/file.db or "
-                                               "postgresql://user@host:port/dbname); fills the "
-                                               "\"Data Server\" box."),
-                                QStringLiteral("url"));
-    parser.addOption(dbOption);
+    describeOptions(parser);
     parser.process(app);
+    const QString databaseUrl = parser.value(DatabaseOption);
 
     LocalSettings settings;
     FormRegistry registry;
@@ -101,9 +142,9 @@ int main(int argc, char **argv)
     window.setUpgradeHooks(hooks);
 
     auto *login = new LoginForm(settings, hooks);
-    if (parser.isSet(dbOption)) {
+    if (!databaseUrl.isEmpty()) {
         if (auto *server = login->findChild<QLineEdit *>(QStringLiteral("txtServer")))
-            server->setText(parser.value(dbOption));
+            server->setText(databaseUrl);
     }
     window.setLoginWidget(login, [login] { login->prepareForLogin(); });
     QObject::connect(login, &LoginForm::loggedIn, &window, [&](Login::Outcome *outcome) {

@@ -109,8 +109,13 @@ Outcome perform(const Request &request, const QString &embeddedFile)
     try {
         const std::optional<qint64> userId =
             Users::checkLogin(db, request.userName, request.password);
-        if (!userId)
-            return failed(std::move(out), LoginTitle, WrongUserMessage);
+        if (!userId) {
+            const bool noUsers = Users::listUsers(db).isEmpty();
+            out = failed(std::move(out), noUsers ? FirstStartTitle : LoginTitle,
+                         noUsers ? FirstStartMessage : WrongUserMessage);
+            out.noUsers = noUsers;
+            return out;
+        }
 
         Upgrader::run(db, request.hooks);
         AdminPassword::ensureStored(db, defaultAdminPassword(request));
@@ -132,6 +137,35 @@ Outcome perform(const Request &request, const QString &embeddedFile)
         return failed(std::move(out), ErrorTitle, QString::fromUtf8(e.what()));
     }
     return out;
+}
+
+bool isNewSchool(const QString &serverText, const QString &embeddedFile)
+{
+    try {
+        const DbUrl url = serverUrl(serverText, embeddedFile);
+        if (!url.isValid() || url.engine() != DbUrl::Engine::SQLite)
+            return false;
+        if (!QFileInfo::exists(url.filePath()))
+            return namesEmbedded(serverText.trimmed(), embeddedFile);
+        auto db = Database::open(url);
+        return SchemaInstaller::isInstalled(*db) && Users::listUsers(*db).isEmpty();
+    } catch (const std::exception &) {
+        // a file that cannot be read is reported by the login itself
+        return false;
+    }
+}
+
+bool remembersUser(Database &db)
+{
+    return LookupValue(db, QStringLiteral("info"), QStringLiteral("Valu"),
+                       QStringLiteral("SNO = 21"))
+               .toInt() != 0;
+}
+
+void setRememberUser(Database &db, bool on)
+{
+    db.exec(QStringLiteral("UPDATE info SET Valu = ? WHERE SNO = 21"),
+            {on ? QStringLiteral("1") : QStringLiteral("0")});
 }
 
 } // namespace Login

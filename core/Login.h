@@ -25,6 +25,12 @@ inline const QString OldDatabaseMessage =
 inline const QString LoginTitle = QStringLiteral("Login");
 inline const QString WrongUserMessage =
     QStringLiteral("User Name or Password is incorrect. can not login.");
+// What a school without users needs before anyone can log in.
+inline const QString FirstStartTitle = QStringLiteral("First Start");
+inline const QString FirstStartMessage = QStringLiteral(
+    "This school has no users yet. Press the administrator button beside \"Login\", enter the "
+    "administrator password, add a user on the \"Users\" tab and give the user rights on the "
+    "\"User Rights\" tab; then log in with that user.");
 
 struct Request
 {
@@ -49,6 +55,7 @@ struct Outcome
     std::unique_ptr<Session> session; // globals and rights loaded; refers to *db
     QString serverOrClient;           // "Server" when the data is on this computer
     bool connected = false;           // the database opened and holds a school
+    bool noUsers = false;             // ... which has no user yet (the first start message)
 };
 
 Outcome perform(const Request &request, const QString &embeddedFile);
@@ -57,5 +64,14 @@ Outcome perform(const Request &request, const QString &embeddedFile);
 // server box names, making the embedded one on first start, and checks that it holds a
 // school. No user check and no update; the outcome has no session.
 Outcome openSchool(const Request &request, const QString &embeddedFile);
+
+// Whether the server box names a school without users: the embedded database before its
+// first start, or a database file that has no user yet. A server is not asked (that may wait
+// on the network or a password); the login attempt tells there (Outcome::noUsers).
+bool isNewSchool(const QString &serverText, const QString &embeddedFile);
+
+// The school's "Remember me": whether the login form keeps the last user's name.
+bool remembersUser(Database &db);
+void setRememberUser(Database &db, bool on);
 
 } // namespace Login

@@ -2,6 +2,21 @@
 
 namespace FeeHeads {
 
+std::optional<qint64> parseAmount(const QString &typed)
+{
+    const QString text = typed.trimmed();
+    // twelve digits at most, so the value below cannot overflow
+    if (text.isEmpty() || text.size() > 12)
+        return std::nullopt;
+    qint64 value = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+
 QStringList structureColumns()
 {
     QStringList out;

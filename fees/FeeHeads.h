@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 // The fee heads: the one vocabulary every fee routine uses. Column names written into SQL
 // come from these constants only.
@@ -120,6 +121,15 @@ inline constexpr std::array<FeeHead, 15> kFeeHeads{{
 inline constexpr const char *NoConcessionKind = "None";
 
 namespace FeeHeads {
+
+// The largest amount a fee box takes: twelve digits, far past any school fee and far inside
+// 64 bits, so sums of many of them cannot overflow.
+inline constexpr qint64 MaxAmount = 999'999'999'999;
+
+// An amount typed into a fee box (the counter, the structure): ASCII digits only, spaces
+// around ignored, at most MaxAmount. Nothing for anything else: letters ("15OO"), signs,
+// decimals, other scripts' digits, empty text.
+std::optional<qint64> parseAmount(const QString &typed);
 
 // Every Fee column of a structure: the charged heads' columns and the late fee, which is
 // kept and printed but never charged.

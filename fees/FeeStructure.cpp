@@ -1,8 +1,8 @@
 #include "FeeStructure.h"
 
-#include "core/Refusal.h"
 #include "FeeHeads.h"
 #include "FeeLedger.h"
+#include "core/Refusal.h"
 
 #include "core/Money.h"
 #include "core/Session.h"
@@ -29,7 +29,9 @@ constexpr RequiredBox kRequired[] = {
 void refuseOtherSession(const Session &session, const QString &schSession)
 {
     if (schSession != session.CurSession)
-        throw Refusal(QStringLiteral("Fee Structure"), QStringLiteral("Fee structures of session %1 can be viewed but not changed; only the "
+        throw Refusal(
+            QStringLiteral("Fee Structure"),
+            QStringLiteral("Fee structures of session %1 can be viewed but not changed; only the "
                            "current session %2 can be changed.")
                 .arg(schSession, session.CurSession));
 }
@@ -72,16 +74,25 @@ FeeStructure validate(const FeeStructureInput &input)
     };
     for (const RequiredBox &r : kRequired) {
         if (blank(r.column))
-            throw Refusal(kNullTitle, QStringLiteral("Enter %1 Please").arg(QLatin1String(r.what)), QLatin1String(r.column));
+            throw Refusal(kNullTitle, QStringLiteral("Enter %1 Please").arg(QLatin1String(r.what)),
+                          QLatin1String(r.column));
     }
     FeeStructure s;
     s.id = input.id;
     s.classId = input.classId;
     s.session = input.session;
     for (const QString &c : FeeHeads::structureColumns()) {
-        bool ok = false;
-        const qint64 v = input.boxes.value(c).trimmed().toLongLong(&ok);
-        s.amounts.insert(c, ok ? v : 0);
+        // an optional box left empty is 0; anything else must be an amount
+        const QString typed = input.boxes.value(c).trimmed();
+        const std::optional<qint64> v =
+            typed.isEmpty() ? std::optional<qint64>(0) : FeeHeads::parseAmount(typed);
+        if (!v)
+            throw Refusal(QStringLiteral("Fee Structure"),
+                          QStringLiteral("\"%1\" is not an amount: type whole rupees in digits "
+                                         "only.")
+                              .arg(typed),
+                          c);
+        s.amounts.insert(c, *v);
     }
     return s;
 }
@@ -94,17 +105,24 @@ qint64 save(Database &db, const Session &session, const FeeStructureInput &input
     const QVariant className = LookupValue(db, QStringLiteral("Classes"), QStringLiteral("Name"),
                                            QStringLiteral("ClassID = ?"), {s.classId});
     if (className.isNull())
-        throw Refusal(QStringLiteral("Fee Structure"), QStringLiteral("Class %1 does not exist.").arg(s.classId), QStringLiteral("ClassID"));
+        throw Refusal(QStringLiteral("Fee Structure"),
+                      QStringLiteral("Class %1 does not exist.").arg(s.classId),
+                      QStringLiteral("ClassID"));
     s.className = className.toString();
 
     const std::optional<FeeStructure> byId = s.id > 0 ? loadById(db, s.id) : std::nullopt;
     const std::optional<FeeStructure> byClass = load(db, s.classId, s.session);
     if (byId && byId->session != s.session)
-        throw Refusal(QStringLiteral("Fee Structure"), QStringLiteral("Fee ID %1 belongs to session %2.").arg(s.id).arg(byId->session), QStringLiteral("ID"));
+        throw Refusal(
+            QStringLiteral("Fee Structure"),
+            QStringLiteral("Fee ID %1 belongs to session %2.").arg(s.id).arg(byId->session),
+            QStringLiteral("ID"));
     if (byId && byClass && byClass->id != byId->id)
-        throw Refusal(QStringLiteral("Fee Structure"), QStringLiteral("Class %1 already has a fee structure for %2 (Fee ID %3).")
-                           .arg(s.className, s.session)
-                           .arg(byClass->id), QStringLiteral("ClassID"));
+        throw Refusal(QStringLiteral("Fee Structure"),
+                      QStringLiteral("Class %1 already has a fee structure for %2 (Fee ID %3).")
+                          .arg(s.className, s.session)
+                          .arg(byClass->id),
+                      QStringLiteral("ClassID"));
 
     const QStringList cols = FeeHeads::structureColumns();
     QVariantList values{s.classId, s.className, s.session};
@@ -136,7 +154,8 @@ void remove(Database &db, const Session &session, qint64 id)
     Transaction tx(db);
     const std::optional<FeeStructure> s = loadById(db, id);
     if (!s)
-        throw Refusal(QStringLiteral("Fee Structure"), QStringLiteral("There is no fee structure with ID %1.").arg(id));
+        throw Refusal(QStringLiteral("Fee Structure"),
+                      QStringLiteral("There is no fee structure with ID %1.").arg(id));
     refuseOtherSession(session, s->session);
     db.exec(QStringLiteral("DELETE FROM Fee WHERE ID = ?"), {id});
     tx.commit();
@@ -185,9 +204,8 @@ ReportRequest reportRequest(const QString &schSession, const QDate &printedOn)
     r.orientation = ReportOrientation::Landscape;
     r.printedOn = printedOn;
     r.labels = {{QStringLiteral("LbSession"), QStringLiteral("Session : ") + schSession},
-                {QStringLiteral("LbDate"),
-                 QStringLiteral("Reporting Date : ") +
-                     printedOn.toString(QStringLiteral("dd-MMM-yyyy"))}};
+                {QStringLiteral("LbDate"), QStringLiteral("Reporting Date : ") +
+                                               printedOn.toString(QStringLiteral("dd-MMM-yyyy"))}};
     return r;
 }
 
@@ -246,10 +264,13 @@ std::optional<StudentConcession> load(Database &db, qint64 stid)
 void save(Database &db, const StudentConcession &c)
 {
     if (c.reason.trimmed().isEmpty())
-        throw Refusal(QStringLiteral("Concession"), QStringLiteral("Enter reason for concession please."), QStringLiteral("reason"));
+        throw Refusal(QStringLiteral("Concession"),
+                      QStringLiteral("Enter reason for concession please."),
+                      QStringLiteral("reason"));
     Transaction tx(db);
     if (CountRecords(db, QStringLiteral("Student"), QStringLiteral("STID = ?"), {c.stid}) == 0)
-        throw Refusal(QStringLiteral("Student"), QStringLiteral("Student with ID :%1 does not exists").arg(c.stid));
+        throw Refusal(QStringLiteral("Student"),
+                      QStringLiteral("Student with ID :%1 does not exists").arg(c.stid));
     const QStringList amounts = FeeHeads::concessionAmountColumns();
     const QStringList kinds = FeeHeads::concessionKindColumns();
     QStringList cols{QStringLiteral("STID")};

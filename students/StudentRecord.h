@@ -53,6 +53,8 @@ struct StudentRecord
     QString sectionName;
     QString classLevel; // "S": school level
     qint64 levelId = 0; // education level of the present class
+
+    bool operator==(const StudentRecord &) const = default;
 };
 
 namespace StudentLists {

@@ -347,6 +347,26 @@ std::optional<qint64> lookupStudentId(Database &db, const QString &typed)
     return found;
 }
 
+std::optional<qint64> lookupAnyStudentId(Database &db, const QString &typed)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    if (const auto number = parseRecordNumber(text)) {
+        if (CountRecords(db, QStringLiteral("Student"), QStringLiteral("STID = ?"), {*number}) > 0)
+            return *number;
+    }
+    SqlQuery q(db, QStringLiteral("SELECT STID FROM Student WHERE Name %1 ? ORDER BY STID LIMIT 2")
+                       .arg(db.dialect().ilike()));
+    q.exec(searchBinds(text));
+    if (!q.next())
+        return std::nullopt;
+    const qint64 found = q.value(0).toLongLong();
+    if (q.next())
+        return std::nullopt;
+    return found;
+}
+
 qint64 nextStid(Database &db)
 {
     return PeekNextSerial(db, QStringLiteral("Student"), QStringLiteral("STID"));
@@ -445,11 +465,12 @@ ClassInfo classInfo(Database &db, const QVariant &classId)
     ClassInfo info;
     if (classId.isNull())
         return info;
-    SqlQuery q(db, QStringLiteral("SELECT CLevel, ELID FROM Classes WHERE ClassID = ?"));
+    SqlQuery q(db, QStringLiteral("SELECT Name, CLevel, ELID FROM Classes WHERE ClassID = ?"));
     q.exec({classId});
     if (q.next()) {
-        info.classLevel = q.value(0).toString();
-        info.levelId = q.value(1).toLongLong();
+        info.name = q.value(0).toString().trimmed();
+        info.classLevel = q.value(1).toString();
+        info.levelId = q.value(2).toLongLong();
     }
     return info;
 }
@@ -474,6 +495,33 @@ Refused checkPhotoSize(qint64 bytes)
 QByteArray readPhoto(Database &db, qint64 stid)
 {
     return ReadPicture(db, QStringLiteral("StdPic"), QStringLiteral("STID"), stid);
+}
+
+Refused storePhoto(Session &session, qint64 stid, const PhotoChange &change)
+{
+    if (!Access::has(session, RightsSection, Access::Right::Edit))
+        return Refusal{Access::Title, Access::NoEdit, {}};
+    if (change.action == PhotoChange::Action::Replace)
+        if (Refused refusal = checkPhotoSize(change.bytes.size()))
+            return refusal;
+    Database &db = session.db();
+    Transaction tx(db);
+    if (CountRecords(db, QStringLiteral("Student"), QStringLiteral("STID = ? AND ACT = 1"),
+                     {stid}) == 0)
+        return Refusal{QStringLiteral("Student"),
+                       QStringLiteral("Student with ID :%1 does not exists").arg(stid), FieldStid};
+    switch (change.action) {
+    case PhotoChange::Action::Keep:
+        break;
+    case PhotoChange::Action::Replace:
+        StorePicture(db, change.bytes, QStringLiteral("StdPic"), QStringLiteral("STID"), stid);
+        break;
+    case PhotoChange::Action::Remove:
+        db.exec(QStringLiteral("DELETE FROM StdPic WHERE STID = ?"), {stid});
+        break;
+    }
+    tx.commit();
+    return std::nullopt;
 }
 
 QString photoFileName(qint64 stid, const QString &name)

@@ -69,6 +69,11 @@ std::optional<StudentRecord> loadStudent(Database &db, qint64 stid);
 // name contains the text; nothing when none or several match.
 std::optional<qint64> lookupStudentId(Database &db, const QString &typed);
 
+// The same for a student on roll or withdrawn (the fee counter collects from both): the
+// student with this ID, else the one whose name contains the text in any case; nothing
+// when none or several match.
+std::optional<qint64> lookupAnyStudentId(Database &db, const QString &typed);
+
 // Numbers a new admission would get now (display only).
 qint64 nextStid(Database &db);
 qint64 nextSno(Database &db);
@@ -96,9 +101,10 @@ QString admittedClassListSql();
 QString presentClassListSql();
 QString sectionListSql(); // one bound value: the class
 
-// The class's school-level mark and education level (0 when unknown).
+// The class's name, school-level mark and education level (0 when unknown).
 struct ClassInfo
 {
+    QString name; // a new admission's "Admitted to Class:" follows it
     QString classLevel;
     qint64 levelId = 0;
 };
@@ -111,6 +117,10 @@ int admissionNumberBoxes(qint64 levelId);
 inline constexpr qint64 MaxPhotoKilobytes = 60;
 Refused checkPhotoSize(qint64 bytes);
 QByteArray readPhoto(Database &db, qint64 stid);
+// Replaces or removes the photograph of a student already saved, at once and in one
+// transaction (Edit right). Refused for a student not on roll or a picture too large;
+// database errors throw.
+Refused storePhoto(Session &session, qint64 stid, const PhotoChange &change);
 // "(12-Ahmed Ali).jpg" and the folder "12 Ahmed Ali": never a path separator or "..".
 QString photoFileName(qint64 stid, const QString &name);
 QString photoFolderName(qint64 stid, const QString &name);

@@ -1,4 +1,5 @@
 #include "AdminForm.h"
+#include "ui_AdminForm.h"
 
 #include "AdminPasswordDialog.h"
 #include "KeyFilters.h"
@@ -12,10 +13,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,7 +22,6 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -58,172 +56,57 @@ constexpr std::array<const char *, 4> kColumnCaptions{"Save", "Delete", "View", 
 constexpr std::array<char, 4> kColumnLetters{'S', 'D', 'V', 'E'};
 constexpr int kBlockSize = 8;
 
-QLineEdit *passwordBox(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setEchoMode(QLineEdit::Password);
-    return e;
-}
-
-QLineEdit *textBox(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-
-QPushButton *button(QWidget *parent, const QString &text, const char *name)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
 } // namespace
 
 AdminForm::AdminForm(Database &db, LocalSettings &settings, Session *session, QWidget *parent)
-    : QWidget(parent), m_db(db), m_settings(settings), m_session(session)
+    : QWidget(parent), m_db(db), m_settings(settings), m_session(session),
+      m_ui(std::make_unique<Ui::AdminForm>())
 {
-    setObjectName(QStringLiteral("frmAdmin"));
-    setWindowTitle(QStringLiteral("Administrator"));
-    auto *layout = new QVBoxLayout(this);
-    buildPasswordFrame();
-    layout->addWidget(findChild<QGroupBox *>(QStringLiteral("fraAdmin")));
+    Ui::AdminForm &ui = *m_ui;
+    ui.setupUi(this);
+    m_usersModel = new QStandardItemModel(this);
+    ui.grdUsers->setModel(m_usersModel);
+    for (QLineEdit *e : {ui.txtName, ui.txtAddress, ui.txtPhNo, ui.txtPW, ui.txtOldPW,
+                         ui.txtNewAdminPW, ui.txtConfirmAdminPW})
+        EnterToTab(e);
+    buildRightsMatrix();
 
-    m_tabs = new QTabWidget(this);
-    m_tabs->setObjectName(QStringLiteral("tabAdmin"));
-    m_tabs->addTab(buildUsersTab(), QStringLiteral("Users"));
-    m_tabs->addTab(buildAdminTab(), QStringLiteral("&Administrator Login"));
-    m_tabs->addTab(buildRightsTab(), QStringLiteral("User Rights"));
-    m_tabs->setVisible(false);
-    layout->addWidget(m_tabs, 1);
-    m_adminEntry->setFocus();
+    connect(ui.txtAdminPW, &QLineEdit::returnPressed, this, &AdminForm::enter);
+    connect(ui.cmdOK, &QPushButton::clicked, this, &AdminForm::enter);
+    connect(ui.cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(ui.chkShow, &QCheckBox::toggled, this, [this](bool on) {
+        m_ui->txtPW->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password);
+    });
+    connect(ui.cmdSave, &QPushButton::clicked, this, &AdminForm::saveUser);
+    connect(ui.cmdDelete, &QPushButton::clicked, this, &AdminForm::deleteUser);
+    connect(ui.cmdClear, &QPushButton::clicked, this, &AdminForm::clearUser);
+    connect(ui.grdUsers, &QTableView::doubleClicked, this,
+            [this](const QModelIndex &index) { loadUserRow(index.row()); });
+    connect(ui.cmdSaveAdmin, &QPushButton::clicked, this, &AdminForm::saveAdminPassword);
+    connect(ui.cmdClearAdmin, &QPushButton::clicked, this, &AdminForm::clearAdminPassword);
+    connect(ui.cmbUser, &QComboBox::currentIndexChanged, this,
+            [this] { showRightsOf(rightsUserId()); });
+    connect(ui.cmdSaveRights, &QPushButton::clicked, this, &AdminForm::saveRights);
+    ui.txtAdminPW->setFocus();
 }
+
+AdminForm::~AdminForm() = default;
 
 bool AdminForm::isUnlocked() const
 {
-    return !m_tabs->isHidden();
+    return !m_ui->tabAdmin->isHidden();
 }
 
-void AdminForm::buildPasswordFrame()
+// The 16 x 4 boxes are made from the section table: two blocks of eight sections, one above
+// the other.
+void AdminForm::buildRightsMatrix()
 {
-    auto *frame = new QGroupBox(this);
-    frame->setObjectName(QStringLiteral("fraAdmin"));
-    m_adminEntry = passwordBox(frame, "txtAdminPW");
-    m_ok = button(frame, QStringLiteral("OK"), "cmdOK");
-    auto *close = button(frame, QStringLiteral("Close"), "cmdClose");
-    auto *row = new QHBoxLayout(frame);
-    row->addWidget(new QLabel(QStringLiteral("Enter Password:"), frame));
-    row->addWidget(m_adminEntry, 1);
-    row->addWidget(m_ok);
-    row->addWidget(close);
-    connect(m_adminEntry, &QLineEdit::returnPressed, this, &AdminForm::enter);
-    connect(m_ok, &QPushButton::clicked, this, &AdminForm::enter);
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
-}
-
-QWidget *AdminForm::buildUsersTab()
-{
-    auto *page = new QWidget;
-    auto *frame = new QGroupBox(QStringLiteral("Add /Edit Users"), page);
-    m_sno = textBox(frame, "txtSNO");
-    m_sno->setReadOnly(true);
-    m_name = textBox(frame, "txtName");
-    m_address = textBox(frame, "txtAddress");
-    m_phone = textBox(frame, "txtPhNo");
-    m_password = passwordBox(frame, "txtPW");
-    m_showCharacters = new QCheckBox(QStringLiteral("Show Characters"), frame);
-    m_showCharacters->setObjectName(QStringLiteral("chkShow"));
-    for (QLineEdit *e : {m_name, m_address, m_phone, m_password})
-        EnterToTab(e);
-
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("SNO:"), m_sno);
-    form->addRow(QStringLiteral("Name:"), m_name);
-    form->addRow(QStringLiteral("Address:"), m_address);
-    form->addRow(QStringLiteral("Ph. No:"), m_phone);
-    form->addRow(QStringLiteral("Password:"), m_password);
-    form->addRow(QString(), m_showCharacters);
-
-    auto *save = button(frame, QStringLiteral("Save"), "cmdSave");
-    auto *del = button(frame, QStringLiteral("Delete"), "cmdDelete");
-    auto *clear = button(frame, QStringLiteral("Clear"), "cmdClear");
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(save);
-    buttons->addWidget(del);
-    buttons->addWidget(clear);
-    buttons->addStretch();
-    auto *frameLayout = new QVBoxLayout(frame);
-    frameLayout->addLayout(form);
-    frameLayout->addLayout(buttons);
-
-    m_usersModel = new QStandardItemModel(this);
-    m_usersGrid = new QTableView(page);
-    m_usersGrid->setObjectName(QStringLiteral("grdUsers"));
-    m_usersGrid->setModel(m_usersModel);
-    m_usersGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_usersGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_usersGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_usersGrid->verticalHeader()->hide();
-    m_usersGrid->horizontalHeader()->setStretchLastSection(true);
-
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(frame);
-    layout->addWidget(m_usersGrid, 1);
-
-    connect(m_showCharacters, &QCheckBox::toggled, this, [this](bool on) {
-        m_password->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password);
-    });
-    connect(save, &QPushButton::clicked, this, &AdminForm::saveUser);
-    connect(del, &QPushButton::clicked, this, &AdminForm::deleteUser);
-    connect(clear, &QPushButton::clicked, this, &AdminForm::clearUser);
-    connect(m_usersGrid, &QTableView::doubleClicked, this,
-            [this](const QModelIndex &index) { loadUserRow(index.row()); });
-    return page;
-}
-
-QWidget *AdminForm::buildAdminTab()
-{
-    auto *page = new QWidget;
-    m_oldAdmin = passwordBox(page, "txtOldPW");
-    m_newAdmin = passwordBox(page, "txtNewAdminPW");
-    m_confirmAdmin = passwordBox(page, "txtConfirmAdminPW");
-    for (QLineEdit *e : {m_oldAdmin, m_newAdmin, m_confirmAdmin})
-        EnterToTab(e);
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Old Password :"), m_oldAdmin);
-    form->addRow(QStringLiteral("New Password:"), m_newAdmin);
-    form->addRow(QStringLiteral("Confirm Password :"), m_confirmAdmin);
-    auto *save = button(page, QStringLiteral("Save"), "cmdSaveAdmin");
-    auto *clear = button(page, QStringLiteral("Clear"), "cmdClearAdmin");
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(save);
-    buttons->addWidget(clear);
-    buttons->addStretch();
-    auto *layout = new QVBoxLayout(page);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    layout->addStretch();
-    connect(save, &QPushButton::clicked, this, &AdminForm::saveAdminPassword);
-    connect(clear, &QPushButton::clicked, this, &AdminForm::clearAdminPassword);
-    return page;
-}
-
-QWidget *AdminForm::buildRightsTab()
-{
-    auto *page = new QWidget;
-    m_rightsUser = new QComboBox(page);
-    m_rightsUser->setObjectName(QStringLiteral("cmbUser"));
-    m_rightsUser->setEditable(false);
-    auto *top = new QFormLayout;
-    top->addRow(QStringLiteral("User Name:"), m_rightsUser);
-
-    auto *blocks = new QHBoxLayout;
+    QWidget *holder = m_ui->wdgRights;
     for (int block = 0; block < 2; ++block) {
-        auto *box = new QGroupBox(page);
+        auto *box = new QGroupBox(holder);
         box->setObjectName(QStringLiteral("fraRights%1").arg(block + 1));
         auto *grid = new QGridLayout(box);
+        grid->setVerticalSpacing(2); // both blocks, one above the other, fit a 768 screen
         for (int c = 0; c < 4; ++c) {
             grid->addWidget(new QLabel(QLatin1String(kColumnCaptions[c]), box), 0, c + 1,
                             Qt::AlignCenter);
@@ -247,20 +130,9 @@ QWidget *AdminForm::buildRightsTab()
                 m_rightBoxes[sect][c] = check;
             }
         }
-        blocks->addWidget(box);
+        grid->setColumnStretch(5, 1); // the columns stay together on a wide screen
+        m_ui->rightsLayout->addWidget(box);
     }
-
-    auto *save = button(page, QStringLiteral("Save"), "cmdSaveRights");
-    auto *layout = new QVBoxLayout(page);
-    layout->addLayout(top);
-    layout->addLayout(blocks);
-    layout->addWidget(save, 0, Qt::AlignLeft);
-    layout->addStretch();
-
-    connect(m_rightsUser, &QComboBox::currentIndexChanged, this,
-            [this] { showRightsOf(rightsUserId()); });
-    connect(save, &QPushButton::clicked, this, &AdminForm::saveRights);
-    return page;
 }
 
 void AdminForm::showError(const QString &title, const QString &text, QWidget *focus)
@@ -275,7 +147,7 @@ void AdminForm::showError(const QString &title, const QString &text, QWidget *fo
 
 void AdminForm::enter()
 {
-    const QString typed = m_adminEntry->text();
+    const QString typed = m_ui->txtAdminPW->text();
     bool ok = false;
     try {
         ok = AdminPassword::verify(m_db, typed) ||
@@ -286,10 +158,10 @@ void AdminForm::enter()
     }
     if (!ok) {
         showError(QStringLiteral("Login"), QStringLiteral("Password Invalid. Can not login"),
-                  m_adminEntry);
+                  m_ui->txtAdminPW);
         return;
     }
-    m_adminEntry->clear();
+    m_ui->txtAdminPW->clear();
     // the shipped default opens nothing until it is replaced
     if (!AdminPasswordDialog::askToReplaceDefault(m_db, m_settings.defaultAdminPassword(), this))
         return;
@@ -302,32 +174,33 @@ void AdminForm::enter()
         showError(QStringLiteral("Error"), e.message());
         return;
     }
-    m_adminEntry->setEnabled(false);
-    m_ok->setEnabled(false);
-    m_tabs->setCurrentIndex(0);
-    m_tabs->setVisible(true);
-    m_name->setFocus();
+    m_ui->txtAdminPW->setEnabled(false);
+    m_ui->cmdOK->setEnabled(false);
+    m_ui->tabAdmin->setCurrentIndex(0);
+    m_ui->tabAdmin->setVisible(true);
+    m_ui->txtName->setFocus();
 }
 
 void AdminForm::refreshUsers()
 {
     FillGrid(m_db, QStringLiteral("SELECT USRID, Name, Address, PhNo FROM usr ORDER BY USRID"), {},
              m_usersModel);
-    m_usersGrid->setColumnHidden(0, true);
+    m_ui->grdUsers->setColumnHidden(0, true);
+    m_ui->grdUsers->resizeColumnsToContents();
 }
 
 void AdminForm::clearUser()
 {
-    for (QLineEdit *e : {m_name, m_address, m_phone, m_password})
+    for (QLineEdit *e : {m_ui->txtName, m_ui->txtAddress, m_ui->txtPhNo, m_ui->txtPW})
         e->clear();
     m_userId = 0;
     try {
-        m_sno->setText(
+        m_ui->txtSNO->setText(
             QString::number(PeekNextSerial(m_db, QStringLiteral("usr"), QStringLiteral("USRID"))));
     } catch (const DbError &) {
-        m_sno->clear();
+        m_ui->txtSNO->clear();
     }
-    m_name->setFocus();
+    m_ui->txtName->setFocus();
 }
 
 void AdminForm::loadUserRow(int row)
@@ -339,13 +212,13 @@ void AdminForm::loadUserRow(int row)
             if (u.id != id)
                 continue;
             m_userId = u.id;
-            m_sno->setText(QString::number(u.id));
-            m_name->setText(u.name);
-            m_address->setText(u.address);
-            m_phone->setText(u.phone);
+            m_ui->txtSNO->setText(QString::number(u.id));
+            m_ui->txtName->setText(u.name);
+            m_ui->txtAddress->setText(u.address);
+            m_ui->txtPhNo->setText(u.phone);
             // the stored password is a hash: the box stays empty and an empty box keeps it
-            m_password->clear();
-            m_name->setFocus();
+            m_ui->txtPW->clear();
+            m_ui->txtName->setFocus();
             return;
         }
     } catch (const DbError &e) {
@@ -355,23 +228,24 @@ void AdminForm::loadUserRow(int row)
 
 void AdminForm::saveUser()
 {
-    if (m_name->text().trimmed().isEmpty()) {
-        showError(QStringLiteral("Name"), QStringLiteral("Enter User Name Please"), m_name);
+    if (m_ui->txtName->text().trimmed().isEmpty()) {
+        showError(QStringLiteral("Name"), QStringLiteral("Enter User Name Please"), m_ui->txtName);
         return;
     }
-    Users::UserRow row{m_userId, m_name->text(), m_address->text(), m_phone->text()};
+    Users::UserRow row{m_userId, m_ui->txtName->text(), m_ui->txtAddress->text(),
+                       m_ui->txtPhNo->text()};
     try {
-        m_userId = Users::saveUser(m_db, row, m_password->text());
+        m_userId = Users::saveUser(m_db, row, m_ui->txtPW->text());
     } catch (const DbError &e) {
         if (e.isUniqueViolation())
             showError(QStringLiteral("Name"),
-                      QStringLiteral("There is already a user with this name."), m_name);
+                      QStringLiteral("There is already a user with this name."), m_ui->txtName);
         else
             showError(QStringLiteral("Error"), e.message());
         return;
     }
-    m_password->clear();
-    m_sno->setText(QString::number(m_userId));
+    m_ui->txtPW->clear();
+    m_ui->txtSNO->setText(QString::number(m_userId));
     try {
         refreshUsers();
         fillRightsUsers(rightsUserId());
@@ -399,7 +273,7 @@ void AdminForm::deleteUser()
 
 void AdminForm::saveAdminPassword()
 {
-    const QString old = m_oldAdmin->text();
+    const QString old = m_ui->txtOldPW->text();
     bool oldOk = false;
     try {
         oldOk = AdminPassword::verify(m_db, old) ||
@@ -411,19 +285,20 @@ void AdminForm::saveAdminPassword()
     if (!oldOk) {
         showError(QStringLiteral("Password"),
                   QStringLiteral("Administrator Password in incorrect. Re-try please."),
-                  m_oldAdmin);
+                  m_ui->txtOldPW);
         return;
     }
-    if (m_newAdmin->text() != m_confirmAdmin->text()) {
+    if (m_ui->txtNewAdminPW->text() != m_ui->txtConfirmAdminPW->text()) {
         showError(QStringLiteral("Password"),
-                  QStringLiteral("Confirm password does not match. Retry it please"), m_newAdmin);
+                  QStringLiteral("Confirm password does not match. Retry it please"),
+                  m_ui->txtNewAdminPW);
         return;
     }
-    const QString fresh = m_newAdmin->text().trimmed();
+    const QString fresh = m_ui->txtNewAdminPW->text().trimmed();
     if (fresh.isEmpty()) {
         // an empty administrator password would open user administration to anyone
         showError(QStringLiteral("Password"), QStringLiteral("Enter the new password please."),
-                  m_newAdmin);
+                  m_ui->txtNewAdminPW);
         return;
     }
     try {
@@ -432,7 +307,7 @@ void AdminForm::saveAdminPassword()
         showError(QStringLiteral("Error"), e.message());
         return;
     }
-    for (QLineEdit *e : {m_oldAdmin, m_newAdmin, m_confirmAdmin})
+    for (QLineEdit *e : {m_ui->txtOldPW, m_ui->txtNewAdminPW, m_ui->txtConfirmAdminPW})
         e->clear();
     Messages::instance().information(this, QStringLiteral("Login"),
                                      QStringLiteral("Login Changed"));
@@ -440,27 +315,27 @@ void AdminForm::saveAdminPassword()
 
 void AdminForm::clearAdminPassword()
 {
-    for (QLineEdit *e : {m_oldAdmin, m_newAdmin, m_confirmAdmin})
+    for (QLineEdit *e : {m_ui->txtOldPW, m_ui->txtNewAdminPW, m_ui->txtConfirmAdminPW})
         e->clear();
-    m_oldAdmin->setFocus();
+    m_ui->txtOldPW->setFocus();
 }
 
 void AdminForm::fillRightsUsers(qint64 keepId)
 {
     {
-        const QSignalBlocker block(m_rightsUser);
+        const QSignalBlocker block(m_ui->cmbUser);
         FillList(m_db, QStringLiteral("SELECT USRID, Name FROM usr ORDER BY USRID"), {},
-                 m_rightsUser, true, false);
-        const int at = m_rightsUser->findData(keepId);
+                 m_ui->cmbUser, true, false);
+        const int at = m_ui->cmbUser->findData(keepId);
         if (keepId != 0 && at >= 0)
-            m_rightsUser->setCurrentIndex(at);
+            m_ui->cmbUser->setCurrentIndex(at);
     }
     showRightsOf(rightsUserId());
 }
 
 qint64 AdminForm::rightsUserId() const
 {
-    const QVariant key = listKey(m_rightsUser);
+    const QVariant key = listKey(m_ui->cmbUser);
     return key.isNull() ? 0 : key.toLongLong();
 }
 

@@ -5,17 +5,17 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class Database;
 class LocalSettings;
 class Session;
 class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
 class QStandardItemModel;
-class QTabWidget;
-class QTableView;
+
+namespace Ui {
+class AdminForm;
+}
 
 // frmAdmin: user administration behind the administrator password. Opened from the login
 // form before anyone logs in, so it is a window of its own and not a child form.
@@ -25,14 +25,12 @@ class AdminForm : public QWidget
 public:
     // session may be null; when given, saving the rights of its user reloads its rights.
     AdminForm(Database &db, LocalSettings &settings, Session *session, QWidget *parent = nullptr);
+    ~AdminForm() override;
 
     bool isUnlocked() const;
 
 private:
-    void buildPasswordFrame();
-    QWidget *buildUsersTab();
-    QWidget *buildAdminTab();
-    QWidget *buildRightsTab();
+    void buildRightsMatrix();
 
     void enter();
     void showError(const QString &title, const QString &text, QWidget *focus = nullptr);
@@ -57,24 +55,8 @@ private:
     Session *m_session;
     qint64 m_userId = 0; // the user in the boxes; 0 for a new one
 
-    QLineEdit *m_adminEntry = nullptr;
-    QPushButton *m_ok = nullptr;
-    QTabWidget *m_tabs = nullptr;
-
-    QLineEdit *m_sno = nullptr;
-    QLineEdit *m_name = nullptr;
-    QLineEdit *m_address = nullptr;
-    QLineEdit *m_phone = nullptr;
-    QLineEdit *m_password = nullptr;
-    QCheckBox *m_showCharacters = nullptr;
+    std::unique_ptr<Ui::AdminForm> m_ui;
     QStandardItemModel *m_usersModel = nullptr;
-    QTableView *m_usersGrid = nullptr;
-
-    QLineEdit *m_oldAdmin = nullptr;
-    QLineEdit *m_newAdmin = nullptr;
-    QLineEdit *m_confirmAdmin = nullptr;
-
-    QComboBox *m_rightsUser = nullptr;
     // [section][Save, Delete, View, Edit]
     std::array<std::array<QCheckBox *, 4>, Session::RightsSections> m_rightBoxes{};
 };

@@ -1,55 +1,36 @@
 #include "AdminPasswordDialog.h"
+#include "ui_AdminPasswordDialog.h"
 
 #include "Messages.h"
 #include "core/db/DbError.h"
 #include "core/security/AdminPassword.h"
 
 #include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 AdminPasswordDialog::AdminPasswordDialog(Database &db, QWidget *parent)
-    : QDialog(parent), m_db(db), m_first(new QLineEdit(this)), m_second(new QLineEdit(this))
+    : QDialog(parent), m_db(db), m_ui(std::make_unique<Ui::AdminPasswordDialog>())
 {
-    setObjectName(QStringLiteral("AdminPasswordDialog"));
-    setWindowTitle(QStringLiteral("Administrator Password"));
-    m_first->setObjectName(QStringLiteral("txtNewPW"));
-    m_second->setObjectName(QStringLiteral("txtConfirmPW"));
-    for (QLineEdit *e : {m_first, m_second})
-        e->setEchoMode(QLineEdit::Password);
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("New Password:"), m_first);
-    form->addRow(QStringLiteral("Confirm Password:"), m_second);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &AdminPasswordDialog::save);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Choose the administrator password. It opens user "
-                                                "administration and the database commands."),
-                                 this));
-    layout->addLayout(form);
-    layout->addWidget(buttons);
+    m_ui->setupUi(this);
+    connect(m_ui->buttons, &QDialogButtonBox::accepted, this, &AdminPasswordDialog::save);
+    connect(m_ui->buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
+
+AdminPasswordDialog::~AdminPasswordDialog() = default;
 
 void AdminPasswordDialog::save()
 {
-    if (m_first->text().size() < 6) {
-        Messages::instance().error(this, QStringLiteral("Password"),
-                                   QStringLiteral("The password must have at least 6 characters."));
-        m_first->setFocus();
-        return;
-    }
-    if (m_first->text() != m_second->text()) {
-        Messages::instance().error(this, QStringLiteral("Password"),
-                                   QStringLiteral("The two passwords are not the same."));
-        m_second->selectAll();
-        m_second->setFocus();
+    if (const Refused refused =
+            AdminPassword::refuseNew(m_ui->txtNewPW->text(), m_ui->txtConfirmPW->text())) {
+        Messages::instance().error(this, refused->title, refused->text);
+        QLineEdit *focus =
+            refused->field == QLatin1String("confirmation") ? m_ui->txtConfirmPW : m_ui->txtNewPW;
+        focus->selectAll();
+        focus->setFocus();
         return;
     }
     try {
-        AdminPassword::store(m_db, m_first->text());
+        AdminPassword::store(m_db, m_ui->txtNewPW->text());
     } catch (const DbError &e) {
         Messages::instance().error(this, QStringLiteral("Error"), e.message());
         return;

@@ -2,8 +2,13 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class Database;
-class QLineEdit;
+
+namespace Ui {
+class AdminPasswordDialog;
+}
 
 // Asks for a new administrator password (typed twice). Used when the shipped default is
 // still in place and from user administration.
@@ -12,6 +17,7 @@ class AdminPasswordDialog : public QDialog
     Q_OBJECT
 public:
     explicit AdminPasswordDialog(Database &db, QWidget *parent = nullptr);
+    ~AdminPasswordDialog() override;
 
     // Shows the dialog when the stored password is still the default; true when the
     // password is no longer the default afterwards.
@@ -21,6 +27,5 @@ private:
     void save();
 
     Database &m_db;
-    QLineEdit *m_first;
-    QLineEdit *m_second;
+    std::unique_ptr<Ui::AdminPasswordDialog> m_ui;
 };

@@ -1,18 +1,16 @@
 #include "ChangePasswordForm.h"
+#include "ui_ChangePasswordForm.h"
 
+#include "KeyFilters.h"
 #include "Messages.h"
 #include "core/Session.h"
 #include "core/security/Users.h"
 
 #include <QEvent>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 // Selects a box's whole text whenever it gets the focus, however it got there.
@@ -32,57 +30,31 @@ protected:
         return false;
     }
 };
-
-QLineEdit *passwordBox(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setEchoMode(QLineEdit::Password);
-    e->installEventFilter(new SelectAllOnFocus(e));
-    return e;
-}
 } // namespace
 
 ChangePasswordForm::ChangePasswordForm(AppContext &context, QWidget *parent)
-    : ChildForm(context, parent), m_user(new QLabel(this)),
-      m_previous(passwordBox(this, "txtPrevPW")), m_new(passwordBox(this, "txtNewPW")),
-      m_confirm(passwordBox(this, "txtConfirmPW"))
+    : ChildForm(context, parent), m_ui(std::make_unique<Ui::ChangePasswordForm>())
 {
-    setObjectName(QStringLiteral("frmChangePW"));
-    setWindowTitle(QStringLiteral("Change Password"));
-    m_user->setObjectName(QStringLiteral("lblUserName"));
-
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("User Name:"), m_user);
-    form->addRow(QStringLiteral("Enter Previous Password"), m_previous);
-    form->addRow(QStringLiteral("Enter New Password"), m_new);
-    form->addRow(QStringLiteral("Confirm New Password"), m_confirm);
-
-    auto *save = new QPushButton(QStringLiteral("Save"), this);
-    save->setObjectName(QStringLiteral("cmdSave"));
-    auto *close = new QPushButton(QStringLiteral("Close"), this);
-    close->setObjectName(QStringLiteral("cmdClose"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(close);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    layout->addStretch();
-
-    connect(save, &QPushButton::clicked, this, &ChangePasswordForm::save);
-    connect(close, &QPushButton::clicked, this, &ChangePasswordForm::closeForm);
+    m_ui->setupUi(this);
+    for (QLineEdit *e : {m_ui->txtPrevPW, m_ui->txtNewPW, m_ui->txtConfirmPW})
+        e->installEventFilter(new SelectAllOnFocus(e));
+    // previous, Enter, new, Enter, confirmation, Enter: saved
+    EnterToTab(m_ui->txtPrevPW);
+    EnterToTab(m_ui->txtNewPW);
+    connect(m_ui->txtConfirmPW, &QLineEdit::returnPressed, this, &ChangePasswordForm::save);
+    connect(m_ui->cmdSave, &QPushButton::clicked, this, &ChangePasswordForm::save);
+    connect(m_ui->cmdClose, &QPushButton::clicked, this, &ChangePasswordForm::closeForm);
     activate({});
 }
 
+ChangePasswordForm::~ChangePasswordForm() = default;
+
 void ChangePasswordForm::activate(const QVariantMap &)
 {
-    m_user->setText(session().CurUserName);
-    for (QLineEdit *e : {m_previous, m_new, m_confirm})
+    m_ui->lblUserName->setText(session().CurUserName);
+    for (QLineEdit *e : {m_ui->txtPrevPW, m_ui->txtNewPW, m_ui->txtConfirmPW})
         e->clear();
-    m_previous->setFocus();
+    m_ui->txtPrevPW->setFocus();
 }
 
 void ChangePasswordForm::save()
@@ -92,25 +64,28 @@ void ChangePasswordForm::save()
         focus->setFocus();
         focus->selectAll();
     };
+    QLineEdit *previous = m_ui->txtPrevPW;
+    QLineEdit *fresh = m_ui->txtNewPW;
+    QLineEdit *confirm = m_ui->txtConfirmPW;
     try {
-        if (!Users::passwordMatches(db(), session().CurUserID, m_previous->text())) {
-            refuse(WrongPrevious, m_previous);
+        if (!Users::passwordMatches(db(), session().CurUserID, previous->text())) {
+            refuse(WrongPrevious, previous);
             return;
         }
-        if (m_new->text() != m_confirm->text()) {
-            refuse(NotConfirmed, m_confirm);
+        if (fresh->text() != confirm->text()) {
+            refuse(NotConfirmed, confirm);
             return;
         }
         // false when the password changed elsewhere since it was checked above
-        if (!Users::changePassword(db(), session().CurUserID, m_previous->text(), m_new->text())) {
-            refuse(WrongPrevious, m_previous);
+        if (!Users::changePassword(db(), session().CurUserID, previous->text(), fresh->text())) {
+            refuse(WrongPrevious, previous);
             return;
         }
     } catch (const DbError &e) {
         messages().error(this, QStringLiteral("Error"), e.message());
         return;
     }
-    for (QLineEdit *e : {m_previous, m_new, m_confirm})
+    for (QLineEdit *e : {previous, fresh, confirm})
         e->clear();
     messages().information(this, Title, Changed);
 }

@@ -2,8 +2,11 @@
 
 #include "ChildForm.h"
 
-class QLabel;
-class QLineEdit;
+#include <memory>
+
+namespace Ui {
+class ChangePasswordForm;
+}
 
 // frmChangePW: the logged-in user changes his own password.
 class ChangePasswordForm : public ChildForm
@@ -11,6 +14,7 @@ class ChangePasswordForm : public ChildForm
     Q_OBJECT
 public:
     explicit ChangePasswordForm(AppContext &context, QWidget *parent = nullptr);
+    ~ChangePasswordForm() override;
 
     void activate(const QVariantMap &args) override;
 
@@ -25,8 +29,5 @@ private:
     void save();
     void closeForm();
 
-    QLabel *m_user;
-    QLineEdit *m_previous;
-    QLineEdit *m_new;
-    QLineEdit *m_confirm;
+    std::unique_ptr<Ui::ChangePasswordForm> m_ui;
 };

@@ -1,4 +1,5 @@
 #include "DashboardForm.h"
+#include "ui_DashboardForm.h"
 
 #include "FormRegistry.h"
 #include "Messages.h"
@@ -16,10 +17,9 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
-constexpr int LogoHeight = 90;
+constexpr int LogoHeight = 90; // the height of the logo box
 
 // Money is kept in whole units, so it shows without decimals as it is.
 QString amount(qint64 value)
@@ -29,39 +29,14 @@ QString amount(qint64 value)
 } // namespace
 
 DashboardForm::DashboardForm(AppContext &context, const FormRegistry *registry, QWidget *parent)
-    : ChildForm(context, parent)
+    : ChildForm(context, parent), m_ui(std::make_unique<Ui::DashboardForm>())
 {
-    setObjectName(QStringLiteral("frmDashB"));
-    setWindowTitle(QStringLiteral("Dash Board"));
+    m_ui->setupUi(this);
     setWindowState(Qt::WindowMaximized);
+    m_ui->lblVersion->setText(
+        QStringLiteral("Version %1").arg(QCoreApplication::applicationVersion()));
 
-    m_logo = new QLabel(this);
-    m_logo->setObjectName(QStringLiteral("imgLogo"));
-    m_logo->setFixedHeight(LogoHeight);
-    m_name = new QLabel(this);
-    m_name->setObjectName(QStringLiteral("lblName"));
-    QFont big = m_name->font();
-    big.setPointSizeF(big.pointSizeF() * 1.6);
-    big.setBold(true);
-    m_name->setFont(big);
-    m_feeMonth = new QLabel(this);
-    m_feeMonth->setObjectName(QStringLiteral("lblFeeMonth"));
-    m_version =
-        new QLabel(QStringLiteral("Version %1").arg(QCoreApplication::applicationVersion()), this);
-    m_version->setObjectName(QStringLiteral("lblVersion"));
-
-    auto *header = new QHBoxLayout;
-    auto *titles = new QVBoxLayout;
-    titles->addWidget(m_name);
-    auto *month = new QHBoxLayout;
-    month->addWidget(new QLabel(QStringLiteral("Fee Month:"), this));
-    month->addWidget(m_feeMonth);
-    month->addStretch();
-    titles->addLayout(month);
-    header->addLayout(titles, 1);
-    header->addWidget(m_logo, 0, Qt::AlignRight);
-
-    auto *buttons = new QGridLayout;
+    // the buttons come from the command table, five to a row
     const auto &table = MainCommands::dashboardButtons();
     for (int i = 0; i < table.size(); ++i) {
         const MainCommands::DashButton &b = table[i];
@@ -72,7 +47,7 @@ DashboardForm::DashboardForm(AppContext &context, const FormRegistry *registry, 
             button->setEnabled(registry->has(b.form));
         const QString key = b.key;
         connect(button, &QPushButton::clicked, this, [this, key] { press(key); });
-        buttons->addWidget(button, i / 5, i % 5);
+        m_ui->buttonsLayout->addWidget(button, i / 5, i % 5);
     }
 
     const auto box = [this](const QString &title,
@@ -83,7 +58,7 @@ DashboardForm::DashboardForm(AppContext &context, const FormRegistry *registry, 
             form->addRow(QString::fromLatin1(caption), figure(QString::fromLatin1(name)));
         return group;
     };
-    auto *figures = new QGridLayout;
+    QGridLayout *figures = m_ui->figuresLayout;
     figures->addWidget(
         box(QStringLiteral("Students"), {{"Active Students:", "lblActiveStudents"},
                                          {"Male:", "lblMale"},
@@ -99,36 +74,15 @@ DashboardForm::DashboardForm(AppContext &context, const FormRegistry *registry, 
                                                      {"Salary Paid:", "lblSalaryPaid"}}),
                        0, 2);
 
-    auto *close = new QPushButton(QStringLiteral("Close"), this);
-    close->setObjectName(QStringLiteral("cmdClose"));
-    close->setToolTip(QStringLiteral("End the program"));
-    connect(close, &QPushButton::clicked, this, [this] {
+    connect(m_ui->cmdClose, &QPushButton::clicked, this, [this] {
         // the main window may refuse (a job running, unsaved changes kept)
         if (QWidget *w = window(); w && !w->close())
             return;
         QCoreApplication::quit();
     });
-    auto *footer = new QHBoxLayout;
-    footer->addWidget(m_version);
-    footer->addStretch();
-    footer->addWidget(close);
-
-    auto *frame = new QWidget(this);
-    frame->setMaximumWidth(1000);
-    auto *inner = new QVBoxLayout(frame);
-    inner->addLayout(header);
-    inner->addSpacing(12);
-    inner->addLayout(buttons);
-    inner->addSpacing(12);
-    inner->addLayout(figures);
-    inner->addStretch();
-    inner->addLayout(footer);
-
-    auto *outer = new QHBoxLayout(this);
-    outer->addStretch();
-    outer->addWidget(frame, 1);
-    outer->addStretch();
 }
+
+DashboardForm::~DashboardForm() = default;
 
 QLabel *DashboardForm::figure(const QString &objectName)
 {
@@ -165,18 +119,18 @@ void DashboardForm::refresh()
         for (const auto &[name, value] : values)
             m_figures.value(QString::fromLatin1(name))->setText(amount(value));
 
-        m_feeMonth->setText(Dashboard::feeMonthCaption(database, session().today()));
+        m_ui->lblFeeMonth->setText(Dashboard::feeMonthCaption(database, session().today()));
         const QString name = Dashboard::institutionName(database);
         const QString city = Dashboard::institutionCity(database);
-        m_name->setText(name + QStringLiteral("  ") + city);
+        m_ui->lblName->setText(name + QStringLiteral("  ") + city);
         context().settings.setTitleLines(name, city);
 
         QPixmap logo;
         if (logo.loadFromData(
                 ReadPicture(database, QStringLiteral("info"), QStringLiteral("SNO"), 1)))
-            m_logo->setPixmap(logo.scaledToHeight(LogoHeight, Qt::SmoothTransformation));
+            m_ui->imgLogo->setPixmap(logo.scaledToHeight(LogoHeight, Qt::SmoothTransformation));
         else
-            m_logo->clear();
+            m_ui->imgLogo->clear();
     } catch (const DbError &e) {
         messages().error(this, QStringLiteral("Error"), e.message());
     }

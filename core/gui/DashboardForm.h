@@ -4,9 +4,14 @@
 
 #include <QHash>
 
+#include <memory>
+
 class FormRegistry;
 class QLabel;
-class QPushButton;
+
+namespace Ui {
+class DashboardForm;
+}
 
 // frmDashB: the ten large buttons and the institution's key figures, shown after login.
 class DashboardForm : public ChildForm
@@ -16,6 +21,7 @@ public:
     // With a registry, buttons whose forms are not there are disabled.
     explicit DashboardForm(AppContext &context, const FormRegistry *registry = nullptr,
                            QWidget *parent = nullptr);
+    ~DashboardForm() override;
 
     void activate(const QVariantMap &args) override;
     // Reads the figures and captions again.
@@ -25,9 +31,6 @@ private:
     void press(const QString &key);
     QLabel *figure(const QString &objectName);
 
-    QLabel *m_logo;
-    QLabel *m_name;
-    QLabel *m_feeMonth;
-    QLabel *m_version;
+    std::unique_ptr<Ui::DashboardForm> m_ui;
     QHash<QString, QLabel *> m_figures;
 };

@@ -1,5 +1,6 @@
 #include "FormKit.h"
 
+#include "core/gui/ChildForm.h"
 #include "core/gui/EnterNavigation.h"
 #include "core/gui/KeyFilters.h"
 #include "core/gui/ListFill.h"
@@ -157,15 +158,23 @@ void selectText(QComboBox *box, const QString &text)
         box->setCurrentIndex(index);
 }
 
-QTableView *makeGrid(QStandardItemModel *model, QWidget *parent)
+void setUpGrid(QTableView *grid, QStandardItemModel *model)
 {
-    auto *grid = new QTableView(parent);
-    grid->setModel(model);
+    if (model)
+        grid->setModel(model);
+    else if (!grid->model())
+        grid->setModel(new QStandardItemModel(grid));
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setStretchLastSection(true);
+}
+
+QTableView *makeGrid(QStandardItemModel *model, QWidget *parent)
+{
+    auto *grid = new QTableView(parent);
+    setUpGrid(grid, model);
     return grid;
 }
 
@@ -176,6 +185,7 @@ void fillGrid(Database &db, const QString &sql, const QVariantList &binds, QTabl
     FillGrid(db, sql, binds, model);
     for (int c = 0; c < model->columnCount(); ++c)
         grid->setColumnHidden(c, c == 0 || hiddenColumns.contains(c));
+    grid->resizeColumnsToContents();
 }
 
 QTableView *namedGrid(const QString &objectName, QWidget *parent)
@@ -247,6 +257,15 @@ void show(Messages &messages, QWidget *parent, const Refusal &refusal)
         messages.information(parent, refusal.title, refusal.text);
         break;
     }
+}
+
+QString formCaption(const QWidget *widget, const QString &fallback)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (qobject_cast<const ChildForm *>(w))
+            return w->windowTitle();
+    }
+    return fallback;
 }
 
 void closeForm(QWidget *form)

@@ -44,10 +44,14 @@ bool selectKey(QComboBox *box, const QVariant &key);
 // stored value is never replaced by the first item.
 void selectText(QComboBox *box, const QString &text);
 
-// A read-only grid over model with whole rows selected.
+// Sets grid up as every grid of the forms is: read-only, whole rows selected, over model
+// (or, when null, a QStandardItemModel of its own unless it has a model already). Its
+// vertical header is hidden, so row numbers show once: in "S.NO" where a grid shows it.
+void setUpGrid(QTableView *grid, QStandardItemModel *model = nullptr);
+// A new grid set up over model.
 QTableView *makeGrid(QStandardItemModel *model, QWidget *parent);
-// Refills the grid's model from sql (FillGrid) and hides column 0 (the running number) and
-// hiddenColumns.
+// Refills the grid's model from sql (FillGrid), hides column 0 (the running number) and
+// hiddenColumns, and sizes the columns to their contents.
 void fillGrid(Database &db, const QString &sql, const QVariantList &binds, QTableView *grid,
               const QList<int> &hiddenColumns = {});
 // makeGrid over a model of its own, named objectName.
@@ -77,6 +81,9 @@ void showTab(QTabWidget *tabs, const QVariantMap &args, const std::function<void
 
 // Shows the refusal through messages.
 void show(Messages &messages, QWidget *parent, const Refusal &refusal);
+// The caption of the form that holds widget (a tab's form), for the titles of its questions;
+// fallback when no form holds it.
+QString formCaption(const QWidget *widget, const QString &fallback);
 // Closes the form, or the window that holds it.
 void closeForm(QWidget *form);
 

@@ -1,14 +1,11 @@
 #include "InfoForm.h"
+#include "ui_InfoForm.h"
 
 #include "Messages.h"
 #include "core/AppPaths.h"
 #include "core/InstitutionInfo.h"
 #include "core/Session.h"
 
-#include <QFormLayout>
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,76 +15,28 @@ const QString InfoTitle = QStringLiteral("Information");
 }
 
 InfoForm::InfoForm(AppContext &context, QWidget *parent)
-    : ChildForm(context, parent), m_chooseFile(InfoForms::defaultFileChooser())
+    : ChildForm(context, parent), m_chooseFile(InfoForms::defaultFileChooser()),
+      m_ui(std::make_unique<Ui::InfoForm>())
 {
-    setObjectName(QStringLiteral("frmInfo"));
-    setWindowTitle(QStringLiteral("Institution Iformation"));
+    m_ui->setupUi(this);
+    for (QLineEdit *box : boxes())
+        box->setMaxLength(InstitutionInfo::ValuLength);
 
-    auto *frame = new QFrame(this);
-    frame->setObjectName(QStringLiteral("fraInfo"));
-    frame->setFrameShape(QFrame::StyledPanel);
-    m_fields = new QFormLayout(frame);
-
-    m_logo = InfoForms::makePictureBox(QStringLiteral("picLogo"), 160, 120, frame);
-    m_browse = new QPushButton(QStringLiteral("Browse for logo..."), frame);
-    m_browse->setObjectName(QStringLiteral("cmdBrowse"));
-    auto *logoRow = new QHBoxLayout;
-    logoRow->addWidget(m_logo);
-    logoRow->addWidget(m_browse, 0, Qt::AlignBottom);
-    logoRow->addStretch();
-    m_fields->addRow(QStringLiteral("Institution Logo:"), logoRow);
-
-    m_name = addBox(QStringLiteral("Institution &Name:"), QStringLiteral("txtName"));
-    m_address = addBox(QStringLiteral("Institution &Address:"), QStringLiteral("txtAddress"));
-    m_city = addBox(QStringLiteral("C&ity:"), QStringLiteral("txtCity"));
-    // No city is guessed for the school: an empty city only shows a hint.
-    m_city->setPlaceholderText(QStringLiteral("City"));
-    m_contact =
-        addBox(QStringLiteral("Institution &Contact Number:"), QStringLiteral("txtContact"));
-    m_headContact =
-        addBox(QStringLiteral("Contact Number of the &Head:"), QStringLiteral("txtHeadContact"));
-    m_head = addBox(QStringLiteral("Institution H&ead:"), QStringLiteral("txtHead"));
-    m_type = addBox(QStringLiteral("Institution &Type:"), QStringLiteral("txtType"));
-    m_website = addBox(QStringLiteral("&Web Site:"), QStringLiteral("txtWebsite"));
-    m_email = addBox(QStringLiteral("E&mail Address:"), QStringLiteral("txtEmail"));
-
-    m_save = new QPushButton(QStringLiteral("&Save"), frame);
-    m_save->setObjectName(QStringLiteral("cmdSave"));
-    auto *clearButton = new QPushButton(QStringLiteral("C&lear"), frame);
-    clearButton->setObjectName(QStringLiteral("cmdClear"));
-    auto *closeButton = new QPushButton(QStringLiteral("Cl&ose"), frame);
-    closeButton->setObjectName(QStringLiteral("cmdClose"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_save);
-    buttons->addWidget(clearButton);
-    buttons->addWidget(closeButton);
-    m_fields->addRow(buttons);
-
-    // The frame stays centred however large the window is.
-    auto *outer = new QGridLayout(this);
-    outer->setRowStretch(0, 1);
-    outer->setRowStretch(2, 1);
-    outer->setColumnStretch(0, 1);
-    outer->setColumnStretch(2, 1);
-    outer->addWidget(frame, 1, 1);
-    frame->setMinimumWidth(520);
-
-    connect(m_browse, &QPushButton::clicked, this, &InfoForm::browseLogo);
-    connect(m_save, &QPushButton::clicked, this, &InfoForm::save);
-    connect(clearButton, &QPushButton::clicked, this, &InfoForm::clear);
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_ui->cmdBrowse, &QPushButton::clicked, this, &InfoForm::browseLogo);
+    connect(m_ui->cmdSave, &QPushButton::clicked, this, &InfoForm::save);
+    connect(m_ui->cmdClear, &QPushButton::clicked, this, &InfoForm::clear);
+    connect(m_ui->cmdClose, &QPushButton::clicked, this, &InfoForm::closeForm);
 
     load();
 }
 
-QLineEdit *InfoForm::addBox(const QString &label, const QString &objectName)
+InfoForm::~InfoForm() = default;
+
+QList<QLineEdit *> InfoForm::boxes() const
 {
-    auto *box = new QLineEdit(m_fields->parentWidget());
-    box->setObjectName(objectName);
-    box->setMaxLength(InstitutionInfo::ValuLength);
-    m_fields->addRow(label, box);
-    return box;
+    return {m_ui->txtName,    m_ui->txtAddress,     m_ui->txtCity,
+            m_ui->txtContact, m_ui->txtHeadContact, m_ui->txtHead,
+            m_ui->txtType,    m_ui->txtWebsite,     m_ui->txtEmail};
 }
 
 void InfoForm::activate(const QVariantMap &args)
@@ -103,16 +52,16 @@ void InfoForm::load()
         InstitutionInfo info(db());
         info.ensureFormRows();
         const InstitutionInfo::Details d = info.readDetails();
-        m_name->setText(d.name);
-        m_address->setText(d.address);
-        m_city->setText(d.city);
-        m_contact->setText(d.contact);
-        m_headContact->setText(d.headContact);
-        m_head->setText(d.head);
-        m_type->setText(d.type);
-        m_website->setText(d.website);
-        m_email->setText(d.email);
-        InfoForms::showPicture(m_logo, info.picture(1));
+        m_ui->txtName->setText(d.name);
+        m_ui->txtAddress->setText(d.address);
+        m_ui->txtCity->setText(d.city);
+        m_ui->txtContact->setText(d.contact);
+        m_ui->txtHeadContact->setText(d.headContact);
+        m_ui->txtHead->setText(d.head);
+        m_ui->txtType->setText(d.type);
+        m_ui->txtWebsite->setText(d.website);
+        m_ui->txtEmail->setText(d.email);
+        InfoForms::showPicture(m_ui->picLogo, info.picture(1));
     } catch (const std::exception &e) {
         messages().error(this, QStringLiteral("Error"), QString::fromUtf8(e.what()));
     }
@@ -121,8 +70,8 @@ void InfoForm::load()
 void InfoForm::applyRights()
 {
     const bool allowed = !Access::refusal(session(), InstitutionInfo::editRule());
-    m_save->setEnabled(allowed);
-    m_browse->setEnabled(allowed);
+    m_ui->cmdSave->setEnabled(allowed);
+    m_ui->cmdBrowse->setEnabled(allowed);
 }
 
 void InfoForm::save()
@@ -131,21 +80,21 @@ void InfoForm::save()
         messages().error(this, Access::Title, *refused);
         return;
     }
-    if (m_name->text().trimmed().isEmpty()) {
+    if (m_ui->txtName->text().trimmed().isEmpty()) {
         messages().error(this, InfoTitle, InstitutionInfo::NameMissing);
-        m_name->setFocus();
+        m_ui->txtName->setFocus();
         return;
     }
     InstitutionInfo::Details d;
-    d.name = m_name->text();
-    d.address = m_address->text();
-    d.city = m_city->text();
-    d.contact = m_contact->text();
-    d.headContact = m_headContact->text();
-    d.head = m_head->text();
-    d.type = m_type->text();
-    d.website = m_website->text();
-    d.email = m_email->text();
+    d.name = m_ui->txtName->text();
+    d.address = m_ui->txtAddress->text();
+    d.city = m_ui->txtCity->text();
+    d.contact = m_ui->txtContact->text();
+    d.headContact = m_ui->txtHeadContact->text();
+    d.head = m_ui->txtHead->text();
+    d.type = m_ui->txtType->text();
+    d.website = m_ui->txtWebsite->text();
+    d.email = m_ui->txtEmail->text();
     try {
         InstitutionInfo info(db());
         info.saveDetails(d);
@@ -159,10 +108,9 @@ void InfoForm::save()
 
 void InfoForm::clear()
 {
-    for (QLineEdit *box :
-         {m_name, m_address, m_city, m_contact, m_headContact, m_head, m_type, m_website, m_email})
+    for (QLineEdit *box : boxes())
         box->clear();
-    m_logo->clear();
+    m_ui->picLogo->clear();
 }
 
 void InfoForm::browseLogo()
@@ -179,7 +127,7 @@ void InfoForm::browseLogo()
     try {
         InstitutionInfo info(db());
         if (info.storePictureFile(1, path, AppPaths::institutionFolder()))
-            InfoForms::showPicture(m_logo, info.picture(1));
+            InfoForms::showPicture(m_ui->picLogo, info.picture(1));
     } catch (const std::exception &e) {
         messages().error(this, QStringLiteral("Error"), QString::fromUtf8(e.what()));
     }

@@ -3,28 +3,31 @@
 #include "ChildForm.h"
 #include "InfoForms.h"
 
-class QFormLayout;
-class QLabel;
+#include <memory>
+
 class QLineEdit;
-class QPushButton;
+
+namespace Ui {
+class InfoForm;
+}
 
 // frmInfo: the institution's name, head, contacts, address, city, type, web site, e-mail
-// and logo.
+// and logo. It has its own Save and Clear buttons and takes none of the main window's
+// record commands: those belong to record forms, and Clear there would empty every box here
+// without a question.
 class InfoForm : public ChildForm
 {
     Q_OBJECT
 public:
     explicit InfoForm(AppContext &context, QWidget *parent = nullptr);
+    ~InfoForm() override;
 
     void activate(const QVariantMap &args) override;
-    bool hasRecordNavigation() const override { return true; }
-    void SaveRecord() override { save(); }
-    void ClearRecord() override { clear(); }
 
     void setFileChooser(InfoForms::FileChooser chooser) { m_chooseFile = std::move(chooser); }
 
 private:
-    QLineEdit *addBox(const QString &label, const QString &objectName);
+    QList<QLineEdit *> boxes() const;
     void load();
     void save();
     void clear();
@@ -32,17 +35,5 @@ private:
     void applyRights();
 
     InfoForms::FileChooser m_chooseFile;
-    QLabel *m_logo;
-    QLineEdit *m_name;
-    QLineEdit *m_address;
-    QLineEdit *m_city;
-    QLineEdit *m_contact;
-    QLineEdit *m_headContact;
-    QLineEdit *m_head;
-    QLineEdit *m_type;
-    QLineEdit *m_website;
-    QLineEdit *m_email;
-    QPushButton *m_browse;
-    QPushButton *m_save;
-    QFormLayout *m_fields;
+    std::unique_ptr<Ui::InfoForm> m_ui;
 };

@@ -26,16 +26,6 @@ FileChooser defaultFileChooser()
     };
 }
 
-QLabel *makePictureBox(const QString &objectName, int width, int height, QWidget *parent)
-{
-    auto *box = new QLabel(parent);
-    box->setObjectName(objectName);
-    box->setFixedSize(width, height);
-    box->setFrameShape(QFrame::Box);
-    box->setAlignment(Qt::AlignCenter);
-    return box;
-}
-
 void showPicture(QLabel *box, const QByteArray &bytes)
 {
     QPixmap pixmap;

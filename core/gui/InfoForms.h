@@ -18,8 +18,7 @@ using FileChooser =
     std::function<QString(QWidget *parent, const QString &caption, const QString &filter)>;
 FileChooser defaultFileChooser();
 
-// A framed picture box of the given size, and showing bytes or a file in it (empty clears).
-QLabel *makePictureBox(const QString &objectName, int width, int height, QWidget *parent);
+// Shows bytes or a file in a picture box, scaled to the box (empty clears it).
 void showPicture(QLabel *box, const QByteArray &bytes);
 void showPictureFile(QLabel *box, const QString &path);
 } // namespace InfoForms

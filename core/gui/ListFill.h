@@ -27,6 +27,7 @@ QVariant listKey(const QListWidget *list);
 
 // Replaces the model's contents with the rows of sql: column 0 "S.NO" holds the running
 // number 1, 2, ... (views usually hide it), then one column per result field headed by the
-// field's name. Null values show as 0. No rows leave only the headers.
+// field's name. Null values show as 0. No rows leave only the headers. The view shows no row
+// numbers of its own (FormKit::setUpGrid), so S.NO is the only running number.
 void FillGrid(Database &db, const QString &sql, const QVariantList &binds,
               QStandardItemModel *model);

@@ -1,4 +1,5 @@
 #include "LoginForm.h"
+#include "ui_LoginForm.h"
 
 #include "AdminForm.h"
 #include "KeyFilters.h"
@@ -12,19 +13,14 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFormLayout>
 #include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QIcon>
 #include <QInputDialog>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -104,20 +100,6 @@ Database::PasswordPrompt askDatabasePassword(QWidget *parent)
     };
 }
 
-QLabel *label(QWidget *parent, const QString &text, const char *name)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
-
-QLineEdit *lineEdit(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-
 } // namespace
 
 struct LoginForm::Private
@@ -128,18 +110,7 @@ struct LoginForm::Private
     UpgradeHooks hooks;
     QString embeddedFile;
     bool rememberTouched = false;
-
-    QLabel *title1 = nullptr;
-    QLabel *title2 = nullptr;
-    QLabel *logo = nullptr;
-    QLabel *serverClient = nullptr;
-    QLineEdit *server = nullptr;
-    QLineEdit *user = nullptr;
-    QLineEdit *password = nullptr;
-    QCheckBox *remember = nullptr;
-    QPushButton *loginButton = nullptr;
-    QPushButton *adminButton = nullptr;
-    QLabel *version = nullptr;
+    Ui::LoginForm ui;
     QPointer<AdminForm> adminForm;
 
     QString embedded() const
@@ -151,145 +122,126 @@ struct LoginForm::Private
 LoginForm::LoginForm(LocalSettings &settings, UpgradeHooks hooks, QWidget *parent)
     : QWidget(parent), d(std::make_unique<Private>(settings, std::move(hooks)))
 {
-    setObjectName(QStringLiteral("frmLogin"));
+    Ui::LoginForm &ui = d->ui;
+    ui.setupUi(this);
     setWindowTitle(QStringLiteral("Login (%1 )").arg(settings.computerTitle()));
-
-    d->title1 = label(this, settings.titleLine1(), "lblTitle1");
-    d->title2 = label(this, settings.titleLine2(), "lblTitle2");
-    QFont big = d->title1->font();
-    big.setPointSizeF(big.pointSizeF() * 1.8);
-    big.setBold(true);
-    d->title1->setFont(big);
-    for (QLabel *l : {d->title1, d->title2})
-        l->setAlignment(Qt::AlignCenter);
-    d->logo = label(this, QString(), "imgLogo");
-    d->logo->setFixedHeight(kLogoHeight);
-    d->logo->setAlignment(Qt::AlignCenter);
-    d->serverClient = label(this, QString(), "lblServerClient");
-
-    d->server = lineEdit(this, "txtServer");
-    d->server->setPlaceholderText(QStringLiteral("this computer"));
-    d->server->setToolTip(QStringLiteral("Double-click to change: empty for this computer, a "
-                                         "server's name, or a database URL."));
-    new ServerBoxLock(d->server);
-    d->user = lineEdit(this, "txtUserName");
-    d->password = lineEdit(this, "txtPassword");
-    d->password->setEchoMode(QLineEdit::Password);
-    d->password->installEventFilter(new SelectAllOnFocus(d->password));
-    EnterToTab(d->server);
-    EnterToTab(d->user);
-
-    d->remember = new QCheckBox(QStringLiteral("Remember me"), this);
-    d->remember->setObjectName(QStringLiteral("chkRemember"));
-    d->loginButton = new QPushButton(QStringLiteral("Login"), this);
-    d->loginButton->setObjectName(QStringLiteral("cmdLogin"));
-    d->adminButton = new QPushButton(this);
-    d->adminButton->setObjectName(QStringLiteral("cmdAdmin"));
-    d->adminButton->setIcon(QIcon::fromTheme(
-        QStringLiteral("system-users"), style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
-    d->adminButton->setToolTip(QStringLiteral("User administration"));
-    d->adminButton->setAccessibleName(QStringLiteral("User administration"));
-    d->version =
-        label(this, QStringLiteral("Version %1").arg(QCoreApplication::applicationVersion()),
-              "lblVersion");
-
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Data Server:"), d->server);
-    form->addRow(QStringLiteral("User Name:"), d->user);
-    form->addRow(QStringLiteral("Password:"), d->password);
-    form->addRow(QString(), d->remember);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(d->loginButton);
-    buttons->addWidget(d->adminButton);
-
-    auto *box = new QWidget(this);
-    box->setMaximumWidth(520);
-    auto *inner = new QVBoxLayout(box);
-    inner->addWidget(d->title1);
-    inner->addWidget(d->title2);
-    inner->addWidget(d->logo);
-    inner->addWidget(d->serverClient, 0, Qt::AlignRight);
-    inner->addLayout(form);
-    inner->addLayout(buttons);
-    inner->addWidget(d->version, 0, Qt::AlignRight);
-
-    auto *outer = new QHBoxLayout(this);
-    outer->addStretch();
-    outer->addWidget(box);
-    outer->addStretch();
+    ui.lblTitle1->setText(settings.titleLine1());
+    ui.lblTitle2->setText(settings.titleLine2());
+    ui.lblVersion->setText(
+        QStringLiteral("Version %1").arg(QCoreApplication::applicationVersion()));
+    ui.lblFirstStart->setText(Login::FirstStartMessage);
+    if (ui.cmdAdmin->icon().isNull())
+        ui.cmdAdmin->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    new ServerBoxLock(ui.txtServer);
+    ui.txtPassword->installEventFilter(new SelectAllOnFocus(ui.txtPassword));
+    EnterToTab(ui.txtServer);
+    EnterToTab(ui.txtUserName);
 
     const QString server = settings.lastServer().trimmed();
-    d->server->setText(server);
+    ui.txtServer->setText(server);
     const bool local = server.isEmpty() || Login::serverUrl(server, QString()).isLocal();
-    d->serverClient->setText(local ? QStringLiteral("Server") : QStringLiteral("Client"));
-    d->user->setText(settings.lastUser());
-    d->remember->setChecked(settings.raw().value(kRememberKey, false).toBool());
+    ui.lblServerClient->setText(local ? QStringLiteral("Server") : QStringLiteral("Client"));
+    ui.txtUserName->setText(settings.lastUser());
+    ui.chkRemember->setChecked(settings.raw().value(kRememberKey, false).toBool());
 
-    connect(d->password, &QLineEdit::returnPressed, this, &LoginForm::login);
-    connect(d->loginButton, &QPushButton::clicked, this, &LoginForm::login);
-    connect(d->adminButton, &QPushButton::clicked, this, [this] {
-        const QString server = d->server->text();
-        Login::Request request;
-        request.serverText = server;
-        request.defaultAdminPassword = d->settings.defaultAdminPassword();
-        request.databasePassword = askDatabasePassword(this);
-        if (d->adminForm)
-            d->adminForm->close();
-        Login::Outcome out = Login::openSchool(request, d->embedded());
-        if (out.ok) {
-            try {
-                AdminPassword::ensureStored(*out.db, d->settings.defaultAdminPassword());
-            } catch (const DbError &e) {
-                out.ok = false;
-                out.messageTitle = Login::ErrorTitle;
-                out.message = e.message();
-            }
-        }
-        if (!out.ok) {
-            Messages::instance().error(this, out.messageTitle, out.message);
-            return;
-        }
-        auto *admin = new AdminForm(*out.db, d->settings, nullptr, this);
-        new DatabaseHolder(std::move(out.db), admin);
-        admin->setWindowFlag(Qt::Window);
-        admin->setAttribute(Qt::WA_DeleteOnClose);
-        d->adminForm = admin;
-        admin->show();
-        admin->raise();
-        admin->activateWindow();
-        d->serverClient->setText(out.serverOrClient);
-        d->settings.setServerOrClient(out.serverOrClient);
-    });
-    connect(d->remember, &QCheckBox::clicked, this, [this] { d->rememberTouched = true; });
+    connect(ui.txtPassword, &QLineEdit::returnPressed, this, &LoginForm::login);
+    connect(ui.cmdLogin, &QPushButton::clicked, this, &LoginForm::login);
+    connect(ui.cmdAdmin, &QPushButton::clicked, this, &LoginForm::openAdministration);
+    connect(ui.chkRemember, &QCheckBox::clicked, this, [this] { d->rememberTouched = true; });
 
-    d->password->setFocus();
+    ui.txtPassword->setFocus();
+    showFirstStart(Login::isNewSchool(server, d->embedded()));
 }
 
-LoginForm::~LoginForm() = default;
+void LoginForm::openAdministration()
+{
+    Login::Request request;
+    request.serverText = d->ui.txtServer->text();
+    request.defaultAdminPassword = d->settings.defaultAdminPassword();
+    request.databasePassword = askDatabasePassword(this);
+    if (d->adminForm)
+        d->adminForm->close();
+    Login::Outcome out = Login::openSchool(request, d->embedded());
+    if (out.ok) {
+        try {
+            AdminPassword::ensureStored(*out.db, d->settings.defaultAdminPassword());
+        } catch (const DbError &e) {
+            out.ok = false;
+            out.messageTitle = Login::ErrorTitle;
+            out.message = e.message();
+        }
+    }
+    if (!out.ok) {
+        Messages::instance().error(this, out.messageTitle, out.message);
+        return;
+    }
+    auto *admin = new AdminForm(*out.db, d->settings, nullptr, this);
+    new DatabaseHolder(std::move(out.db), admin);
+    admin->setWindowFlag(Qt::Window);
+    admin->setAttribute(Qt::WA_DeleteOnClose);
+    // the users added there end the first start's guidance
+    connect(admin, &QObject::destroyed, this, [this] {
+        if (d->ui.lblFirstStart->isVisibleTo(this))
+            showFirstStart(Login::isNewSchool(d->ui.txtServer->text(), d->embedded()));
+    });
+    d->adminForm = admin;
+    admin->show();
+    admin->raise();
+    admin->activateWindow();
+    d->ui.lblServerClient->setText(out.serverOrClient);
+    d->settings.setServerOrClient(out.serverOrClient);
+}
+
+void LoginForm::showFirstStart(bool newSchool)
+{
+    const bool shown = showsFirstStart();
+    d->ui.lblFirstStart->setVisible(newSchool);
+    if (newSchool) {
+        // a remembered name cannot belong to a school without users
+        d->ui.txtUserName->clear();
+        d->ui.cmdAdmin->setFocus();
+    } else if (shown && d->ui.txtUserName->text().isEmpty()) {
+        d->ui.txtUserName->setText(d->settings.lastUser());
+    }
+}
+
+bool LoginForm::showsFirstStart() const
+{
+    return d->ui.lblFirstStart->isVisibleTo(this);
+}
+
+LoginForm::~LoginForm()
+{
+    // the administration window is a child and would report its end to a half-gone form
+    if (d->adminForm) {
+        disconnect(d->adminForm, nullptr, this, nullptr);
+        delete d->adminForm.data();
+    }
+}
 
 void LoginForm::setEmbeddedFile(const QString &file)
 {
     d->embeddedFile = file;
+    showFirstStart(Login::isNewSchool(d->ui.txtServer->text(), d->embedded()));
 }
 
 void LoginForm::prepareForLogin()
 {
-    d->password->clear();
-    if (!d->remember->isChecked()) {
-        d->user->clear();
-        d->user->setFocus();
+    d->ui.txtPassword->clear();
+    if (!d->ui.chkRemember->isChecked()) {
+        d->ui.txtUserName->clear();
+        d->ui.txtUserName->setFocus();
     } else {
-        d->password->setFocus();
+        d->ui.txtPassword->setFocus();
     }
 }
 
 void LoginForm::login()
 {
     Login::Request request;
-    request.serverText = d->server->text();
-    request.userName = d->user->text();
-    request.password = d->password->text();
+    request.serverText = d->ui.txtServer->text();
+    request.userName = d->ui.txtUserName->text();
+    request.password = d->ui.txtPassword->text();
     request.hooks = d->hooks;
     request.defaultAdminPassword = d->settings.defaultAdminPassword();
     request.databasePassword = askDatabasePassword(this);
@@ -300,44 +252,46 @@ void LoginForm::login()
     QGuiApplication::restoreOverrideCursor();
 
     if (out.connected)
-        d->settings.setLastServer(d->server->text().trimmed());
+        d->settings.setLastServer(d->ui.txtServer->text().trimmed());
     if (!out.ok) {
         Messages::instance().error(this, out.messageTitle, out.message);
-        d->password->setFocus();
-        d->password->selectAll();
+        if (out.noUsers) {
+            showFirstStart(true);
+            return;
+        }
+        d->ui.txtPassword->setFocus();
+        d->ui.txtPassword->selectAll();
         return;
     }
+    showFirstStart(false);
 
-    d->settings.setLastUser(d->user->text().trimmed());
-    d->serverClient->setText(out.serverOrClient);
+    d->settings.setLastUser(d->ui.txtUserName->text().trimmed());
+    d->ui.lblServerClient->setText(out.serverOrClient);
     d->settings.setServerOrClient(out.serverOrClient);
 
     Database &db = *out.db;
     try {
         // the box follows the school's setting unless the user just changed it here
         if (d->rememberTouched)
-            db.exec(QStringLiteral("UPDATE info SET Valu = ? WHERE SNO = 21"),
-                    {d->remember->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});
+            Login::setRememberUser(db, d->ui.chkRemember->isChecked());
         else
-            d->remember->setChecked(LookupValue(db, QStringLiteral("info"), QStringLiteral("Valu"),
-                                                QStringLiteral("SNO = 21"))
-                                        .toInt() != 0);
+            d->ui.chkRemember->setChecked(Login::remembersUser(db));
         d->rememberTouched = false;
-        d->settings.raw().setValue(kRememberKey, d->remember->isChecked());
+        d->settings.raw().setValue(kRememberKey, d->ui.chkRemember->isChecked());
 
         QPixmap logo;
         if (logo.loadFromData(ReadPicture(db, QStringLiteral("info"), QStringLiteral("SNO"), 1)))
-            d->logo->setPixmap(logo.scaledToHeight(kLogoHeight, Qt::SmoothTransformation));
+            d->ui.imgLogo->setPixmap(logo.scaledToHeight(kLogoHeight, Qt::SmoothTransformation));
         else
-            d->logo->clear();
+            d->ui.imgLogo->clear();
     } catch (const DbError &) {
         // the remember box and the logo are conveniences; a failure here does not stop login
     }
 
-    d->password->clear();
-    if (!d->remember->isChecked()) {
-        d->user->clear();
-        d->user->setFocus();
+    d->ui.txtPassword->clear();
+    if (!d->ui.chkRemember->isChecked()) {
+        d->ui.txtUserName->clear();
+        d->ui.txtUserName->setFocus();
     }
     Q_EMIT loggedIn(&out);
 }

@@ -7,10 +7,6 @@
 #include <memory>
 
 class LocalSettings;
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 // frmLogin: the first form in the main window. On success it hands the open database and
 // the loaded session to whoever listens (the main window).
@@ -31,11 +27,17 @@ public:
     // The embedded database file an empty server box means; the data folder's by default.
     void setEmbeddedFile(const QString &file);
 
+    // Whether the form shows what a school without users needs first.
+    bool showsFirstStart() const;
+
 Q_SIGNALS:
     // The receiver takes ownership of the outcome's database and session.
     void loggedIn(Login::Outcome *outcome);
 
 private:
+    void openAdministration();
+    void showFirstStart(bool newSchool);
+
     struct Private;
     std::unique_ptr<Private> d;
 };

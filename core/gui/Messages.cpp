@@ -2,7 +2,16 @@
 
 #include <QMessageBox>
 
+#include <memory>
+
 namespace {
+bool ask(QWidget *parent, const QString &title, const QString &text, bool enterAnswersYes)
+{
+    const std::unique_ptr<QMessageBox> box(
+        Messages::questionBox(parent, title, text, enterAnswersYes));
+    return box->exec() == QMessageBox::Yes;
+}
+
 class BoxMessages : public Messages
 {
 public:
@@ -20,14 +29,28 @@ public:
     }
     bool question(QWidget *parent, const QString &title, const QString &text) override
     {
-        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::No) == QMessageBox::Yes;
+        return ask(parent, title, text, true);
+    }
+    bool deleteQuestion(QWidget *parent, const QString &title, const QString &text) override
+    {
+        return ask(parent, title, text, false);
     }
 };
 
 BoxMessages g_boxes;
 Messages *g_current = &g_boxes;
 } // namespace
+
+QMessageBox *Messages::questionBox(QWidget *parent, const QString &title, const QString &text,
+                                   bool enterAnswersYes)
+{
+    auto *box = new QMessageBox(QMessageBox::Question, title, text,
+                                QMessageBox::Yes | QMessageBox::No, parent);
+    box->setDefaultButton(enterAnswersYes ? QMessageBox::Yes : QMessageBox::No);
+    // Escape is always No
+    box->setEscapeButton(QMessageBox::No);
+    return box;
+}
 
 Messages &Messages::instance()
 {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QMessageBox;
 class QWidget;
 
 // Every message box of the program goes through here, so a test can answer and record
@@ -13,8 +14,19 @@ public:
     virtual void information(QWidget *parent, const QString &title, const QString &text) = 0;
     virtual void warning(QWidget *parent, const QString &title, const QString &text) = 0;
     virtual void error(QWidget *parent, const QString &title, const QString &text) = 0;
-    // Yes/No question; true for Yes.
+    // Yes/No question; true for Yes. Enter answers Yes: the save questions are asked right
+    // after the operator pressed Enter to save.
     virtual bool question(QWidget *parent, const QString &title, const QString &text) = 0;
+    // A question where a careless Enter must not act (deleting): Enter answers No. Where
+    // no box is shown it is question().
+    virtual bool deleteQuestion(QWidget *parent, const QString &title, const QString &text)
+    {
+        return question(parent, title, text);
+    }
+
+    // The Yes/No box both questions show, not yet shown; the caller owns it.
+    static QMessageBox *questionBox(QWidget *parent, const QString &title, const QString &text,
+                                    bool enterAnswersYes);
 
     // The instance forms use; message boxes unless a test installed its own.
     static Messages &instance();

@@ -1,4 +1,5 @@
 #include "OptionsForm.h"
+#include "ui_OptionsForm.h"
 
 #include "KeyFilters.h"
 #include "Messages.h"
@@ -9,293 +10,88 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPixmap>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace {
 const QString ErrorTitle = QStringLiteral("Error");
 
 // A sheet of paper drawn tall or wide, as the chosen orientation.
-class PagePreview : public QWidget
+QPixmap pagePicture(QSize size, bool wide, const QPalette &palette)
 {
-public:
-    explicit PagePreview(QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("picPagePreview"));
-        setFixedSize(90, 90);
-    }
-
-    void setLandscape(bool landscape)
-    {
-        setProperty("landscape", landscape);
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const bool wide = property("landscape").toBool();
-        const int longSide = height() - 10;
-        const int shortSide = longSide * 210 / 297;
-        QRect page(0, 0, wide ? longSide : shortSide, wide ? shortSide : longSide);
-        page.moveCenter(rect().center());
-        QPainter p(this);
-        p.fillRect(page, Qt::white);
-        p.setPen(palette().color(QPalette::WindowText));
-        p.drawRect(page);
-    }
-};
-
-struct PictureRow
-{
-    int row;
-    const char *title;
-    const char *name;
-};
-
-const PictureRow AdminPictures[] = {
-    {1, "Monogram", "Monogram"},
-    {2, "Signature of Principal", "Principal"},
-    {3, "Signature of Admission Incharge", "Admission"},
-    {4, "Signature of Accounts Incharge", "Accountant"},
-    {5, "Signature of Controller of Examination", "ExamController"},
-};
-
-QString pageSizeText(QPageSize::PageSizeId id)
-{
-    switch (id) {
-    case QPageSize::A4:
-        return QStringLiteral("A4");
-    case QPageSize::Legal:
-        return QStringLiteral("Legal");
-    case QPageSize::Letter:
-        return QStringLiteral("Letter");
-    case QPageSize::A3:
-        return QStringLiteral("A3");
-    default:
-        return QStringLiteral("(Custom)");
-    }
+    QPixmap picture(size);
+    picture.fill(Qt::transparent);
+    const int longSide = size.height() - 10;
+    const int shortSide = longSide * 210 / 297;
+    QRect page(0, 0, wide ? longSide : shortSide, wide ? shortSide : longSide);
+    page.moveCenter(picture.rect().center());
+    QPainter p(&picture);
+    p.fillRect(page, Qt::white);
+    p.setPen(palette.color(QPalette::WindowText));
+    p.drawRect(page);
+    return picture;
 }
+
 } // namespace
 
 OptionsForm::OptionsForm(AppContext &context, QWidget *parent)
-    : ChildForm(context, parent), m_chooseFile(InfoForms::defaultFileChooser())
+    : ChildForm(context, parent), m_chooseFile(InfoForms::defaultFileChooser()),
+      m_ui(std::make_unique<Ui::OptionsForm>())
 {
-    setObjectName(QStringLiteral("frmOptions"));
-    setWindowTitle(QStringLiteral("Options"));
+    m_ui->setupUi(this);
+    Ui::OptionsForm &ui = *m_ui;
+    m_pictures = {ui.picMonogram,   ui.picPrincipal,      ui.picAdmission,
+                  ui.picAccountant, ui.picExamController, ui.picSLCHeading};
+    m_browse = {ui.cmdBrowseMonogram,   ui.cmdBrowsePrincipal,      ui.cmdBrowseAdmission,
+                ui.cmdBrowseAccountant, ui.cmdBrowseExamController, ui.cmdBrowseSLCHeading};
+    m_signatures = {ui.chkPrincipalSign, ui.chkAdmissionSign, ui.chkAccountantSign, ui.chkExamSign};
+    ui.txtRegTag->setMaxLength(InstitutionInfo::ValuLength);
+    ui.txtReminderNote->setMaxLength(InstitutionInfo::Valu2Length);
+    ui.txtSchoolCode->setValidator(DigitsOnly(ui.txtSchoolCode));
 
-    m_tabs = new QTabWidget(this);
-    m_tabs->setObjectName(QStringLiteral("tabOptions"));
-    m_tabs->addTab(buildAdminTab(), QStringLiteral("&Admin Section"));
-    m_tabs->addTab(buildAlertsTab(), QStringLiteral("A&lerts"));
-    m_tabs->addTab(buildGeneralTab(), QStringLiteral("&General"));
-    m_tabs->addTab(buildPrinterTab(), QStringLiteral("&Printer Settings"));
-
-    m_saveImages = new QPushButton(QStringLiteral("Save &Images From Database"), this);
-    m_saveImages->setObjectName(QStringLiteral("cmdSaveImages"));
-    m_save = new QPushButton(QStringLiteral("&Save"), this);
-    m_save->setObjectName(QStringLiteral("cmdSave"));
-    auto *closeButton = new QPushButton(QStringLiteral("&Close"), this);
-    closeButton->setObjectName(QStringLiteral("cmdClose"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_saveImages);
-    buttons->addStretch();
-    buttons->addWidget(m_save);
-    buttons->addWidget(closeButton);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_tabs);
-    layout->addLayout(buttons);
-
-    connect(m_tabs, &QTabWidget::currentChanged, this, &OptionsForm::tabChanged);
-    connect(m_saveImages, &QPushButton::clicked, this, &OptionsForm::saveImages);
-    connect(m_save, &QPushButton::clicked, this, &OptionsForm::save);
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    for (int row = InstitutionInfo::FirstPictureRow; row <= InstitutionInfo::LastPictureRow; ++row)
+        connect(m_browse[size_t(row - 1)], &QPushButton::clicked, this,
+                [this, row] { browsePicture(row); });
+    for (int k = 0; k < 4; ++k) {
+        const int row = k + 2;
+        connect(m_signatures[size_t(k)], &QCheckBox::clicked, this,
+                [this, row](bool on) { signatureClicked(row, on); });
+    }
+    connect(ui.chkSmsFee, &QCheckBox::clicked, this,
+            [this](bool on) { smsClicked(m_ui->chkSmsFee, on); });
+    connect(ui.chkSmsAttendance, &QCheckBox::clicked, this,
+            [this](bool on) { smsClicked(m_ui->chkSmsAttendance, on); });
+    connect(ui.chkReminderNote, &QCheckBox::clicked, this, &OptionsForm::noteSwitchClicked);
+    connect(ui.txtReminderNote, &QLineEdit::editingFinished, this, &OptionsForm::noteEdited);
+    connect(ui.txtSchoolCode, &QLineEdit::editingFinished, this, &OptionsForm::schoolCodeEdited);
+    connect(ui.optPortrait, &QRadioButton::clicked, this, &OptionsForm::orientationClicked);
+    connect(ui.optLandscape, &QRadioButton::clicked, this, &OptionsForm::orientationClicked);
+    connect(ui.cmdSaveSettings, &QPushButton::clicked, this, &OptionsForm::saveSettings);
+    connect(ui.cmdSetDefault, &QPushButton::clicked, this, &OptionsForm::setSelectedPrinter);
+    connect(ui.tabOptions, &QTabWidget::currentChanged, this, &OptionsForm::tabChanged);
+    connect(ui.cmdSaveImages, &QPushButton::clicked, this, &OptionsForm::saveImages);
+    connect(ui.cmdSave, &QPushButton::clicked, this, &OptionsForm::save);
+    connect(ui.cmdClose, &QPushButton::clicked, this, &OptionsForm::closeForm);
 
     load();
-    tabChanged(m_tabs->currentIndex());
+    tabChanged(ui.tabOptions->currentIndex());
 }
 
-QWidget *OptionsForm::pictureGroup(int row, const QString &title, const QString &name,
-                                   QWidget *parent)
-{
-    auto *group = new QGroupBox(title, parent);
-    group->setObjectName(QStringLiteral("fra") + name);
-    QLabel *box = InfoForms::makePictureBox(QStringLiteral("pic") + name, 150, 90, group);
-    auto *browse = new QPushButton(QStringLiteral("Browse"), group);
-    browse->setObjectName(QStringLiteral("cmdBrowse") + name);
-    auto *layout = new QVBoxLayout(group);
-    layout->addWidget(box, 0, Qt::AlignCenter);
-    layout->addWidget(browse, 0, Qt::AlignCenter);
-    m_pictures[size_t(row - 1)] = box;
-    m_browse[size_t(row - 1)] = browse;
-    connect(browse, &QPushButton::clicked, this, [this, row] { browsePicture(row); });
-    return group;
-}
-
-QWidget *OptionsForm::buildAdminTab()
-{
-    auto *tab = new QWidget;
-    auto *grid = new QGridLayout(tab);
-    int i = 0;
-    for (const PictureRow &p : AdminPictures) {
-        grid->addWidget(
-            pictureGroup(p.row, QString::fromLatin1(p.title), QString::fromLatin1(p.name), tab),
-            i / 3, i % 3);
-        ++i;
-    }
-
-    const char *const signTexts[] = {
-        "Use &Principal Sign on Reports", "Use A&dmission Incharge Sign on documents",
-        "Use Acc&ountant Sign on Reports", "Use Co&ntroller of Exam Sign on Reports"};
-    const char *const signNames[] = {"chkPrincipalSign", "chkAdmissionSign", "chkAccountantSign",
-                                     "chkExamSign"};
-    auto *signs = new QVBoxLayout;
-    for (int k = 0; k < 4; ++k) {
-        auto *box = new QCheckBox(QString::fromLatin1(signTexts[k]), tab);
-        box->setObjectName(QString::fromLatin1(signNames[k]));
-        const int row = k + 2;
-        connect(box, &QCheckBox::clicked, this,
-                [this, row](bool on) { signatureClicked(row, on); });
-        m_signatures[size_t(k)] = box;
-        signs->addWidget(box);
-    }
-    grid->addLayout(signs, 2, 0, 1, 2);
-
-    auto *tagGroup = new QGroupBox(QStringLiteral("Registrartion Tag"), tab);
-    tagGroup->setObjectName(QStringLiteral("fraRegTag"));
-    m_regTag = new QLineEdit(tagGroup);
-    m_regTag->setObjectName(QStringLiteral("txtRegTag"));
-    m_regTag->setMaxLength(InstitutionInfo::ValuLength);
-    auto *tagLayout = new QVBoxLayout(tagGroup);
-    tagLayout->addWidget(m_regTag);
-    grid->addWidget(tagGroup, 2, 2);
-    grid->setRowStretch(3, 1);
-    return tab;
-}
-
-QWidget *OptionsForm::buildAlertsTab()
-{
-    auto *tab = new QWidget;
-    m_smsFee = new QCheckBox(QStringLiteral("Send SMS on receiving of &Fee"), tab);
-    m_smsFee->setObjectName(QStringLiteral("chkSmsFee"));
-    m_smsAttendance = new QCheckBox(QStringLiteral("Send SMS on a&ttendance (Absent, Leave)"), tab);
-    m_smsAttendance->setObjectName(QStringLiteral("chkSmsAttendance"));
-    m_noteSwitch = new QCheckBox(QStringLiteral("Use Fee &Reminder note."), tab);
-    m_noteSwitch->setObjectName(QStringLiteral("chkReminderNote"));
-    m_note = new QLineEdit(tab);
-    m_note->setObjectName(QStringLiteral("txtReminderNote"));
-    m_note->setMaxLength(InstitutionInfo::Valu2Length);
-
-    auto *layout = new QVBoxLayout(tab);
-    layout->addWidget(m_smsFee);
-    layout->addWidget(m_smsAttendance);
-    layout->addWidget(m_noteSwitch);
-    layout->addWidget(m_note);
-    layout->addStretch();
-
-    connect(m_smsFee, &QCheckBox::clicked, this, [this](bool on) { smsClicked(m_smsFee, on); });
-    connect(m_smsAttendance, &QCheckBox::clicked, this,
-            [this](bool on) { smsClicked(m_smsAttendance, on); });
-    connect(m_noteSwitch, &QCheckBox::clicked, this, &OptionsForm::noteSwitchClicked);
-    connect(m_note, &QLineEdit::editingFinished, this, &OptionsForm::noteEdited);
-    return tab;
-}
-
-QWidget *OptionsForm::buildGeneralTab()
-{
-    auto *tab = new QWidget;
-    auto *group = new QGroupBox(QStringLiteral("SLC Heading"), tab);
-    group->setObjectName(QStringLiteral("fraSLCHeading"));
-    m_schoolCode = new QLineEdit(group);
-    m_schoolCode->setObjectName(QStringLiteral("txtSchoolCode"));
-    m_schoolCode->setValidator(DigitsOnly(m_schoolCode));
-    m_schoolCode->setMaxLength(9);
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("School &Code"), m_schoolCode);
-    auto *layout = new QVBoxLayout(group);
-    layout->addLayout(form);
-    layout->addWidget(
-        pictureGroup(6, QStringLiteral("Heading"), QStringLiteral("SLCHeading"), group));
-
-    auto *tabLayout = new QVBoxLayout(tab);
-    tabLayout->addWidget(group);
-    tabLayout->addStretch();
-    connect(m_schoolCode, &QLineEdit::editingFinished, this, &OptionsForm::schoolCodeEdited);
-    return tab;
-}
-
-QWidget *OptionsForm::buildPrinterTab()
-{
-    auto *tab = new QWidget;
-    m_printers = new QListWidget(tab);
-    m_printers->setObjectName(QStringLiteral("lstPrinters"));
-    auto *printersLabel = new QLabel(QStringLiteral("&Installed Printers:"), tab);
-    printersLabel->setBuddy(m_printers);
-
-    m_pageSize = new QComboBox(tab);
-    m_pageSize->setObjectName(QStringLiteral("cboPageSize"));
-    m_pageSize->setEditable(false);
-    auto *sizeLabel = new QLabel(QStringLiteral("Page Si&ze"), tab);
-    sizeLabel->setBuddy(m_pageSize);
-
-    auto *orientation = new QGroupBox(QStringLiteral("Page Orientation"), tab);
-    orientation->setObjectName(QStringLiteral("fraOrientation"));
-    m_portrait = new QRadioButton(QStringLiteral("Por&trait"), orientation);
-    m_portrait->setObjectName(QStringLiteral("optPortrait"));
-    m_landscape = new QRadioButton(QStringLiteral("&Landscape"), orientation);
-    m_landscape->setObjectName(QStringLiteral("optLandscape"));
-    m_preview = new PagePreview(orientation);
-    auto *radios = new QVBoxLayout;
-    radios->addWidget(m_portrait);
-    radios->addWidget(m_landscape);
-    auto *orientationLayout = new QHBoxLayout(orientation);
-    orientationLayout->addLayout(radios);
-    orientationLayout->addWidget(m_preview);
-
-    auto *saveSettings = new QPushButton(QStringLiteral("Save Settin&gs"), tab);
-    saveSettings->setObjectName(QStringLiteral("cmdSaveSettings"));
-    auto *setDefault = new QPushButton(QStringLiteral("Set Selected Printer as &Default"), tab);
-    setDefault->setObjectName(QStringLiteral("cmdSetDefault"));
-
-    auto *right = new QVBoxLayout;
-    right->addWidget(sizeLabel);
-    right->addWidget(m_pageSize);
-    right->addWidget(orientation);
-    right->addStretch();
-    right->addWidget(saveSettings);
-    right->addWidget(setDefault);
-    auto *left = new QVBoxLayout;
-    left->addWidget(printersLabel);
-    left->addWidget(m_printers);
-    auto *layout = new QHBoxLayout(tab);
-    layout->addLayout(left, 1);
-    layout->addLayout(right);
-
-    connect(m_portrait, &QRadioButton::clicked, this, &OptionsForm::orientationClicked);
-    connect(m_landscape, &QRadioButton::clicked, this, &OptionsForm::orientationClicked);
-    connect(saveSettings, &QPushButton::clicked, this, &OptionsForm::saveSettings);
-    connect(setDefault, &QPushButton::clicked, this, &OptionsForm::setSelectedPrinter);
-    return tab;
-}
+OptionsForm::~OptionsForm() = default;
 
 void OptionsForm::activate(const QVariantMap &args)
 {
     load();
     const int tab = args.value(QStringLiteral("tab"), -1).toInt();
-    if (tab >= 0 && tab < m_tabs->count())
-        m_tabs->setCurrentIndex(tab);
+    if (tab >= 0 && tab < m_ui->tabOptions->count())
+        m_ui->tabOptions->setCurrentIndex(tab);
 }
 
 void OptionsForm::load()
@@ -305,18 +101,18 @@ void OptionsForm::load()
     try {
         InstitutionInfo info(db());
         info.prepareOptionRows();
-        m_regTag->setText(info.regTag());
+        m_ui->txtRegTag->setText(info.regTag());
         for (int k = 0; k < 4; ++k)
             m_signatures[size_t(k)]->setChecked(info.useSignature(k + 2));
-        m_smsFee->setChecked(info.smsOnFeeReceipt());
-        m_smsAttendance->setChecked(info.smsOnAttendance());
-        m_noteSwitch->setChecked(info.useReminderNote());
-        m_schoolCode->setText(QString::number(info.schoolCode()));
-        m_note->setText(info.reminderNote());
+        m_ui->chkSmsFee->setChecked(info.smsOnFeeReceipt());
+        m_ui->chkSmsAttendance->setChecked(info.smsOnAttendance());
+        m_ui->chkReminderNote->setChecked(info.useReminderNote());
+        m_ui->txtSchoolCode->setText(QString::number(info.schoolCode()));
+        m_ui->txtReminderNote->setText(info.reminderNote());
     } catch (const std::exception &e) {
         messages().error(this, ErrorTitle, QString::fromUtf8(e.what()));
     }
-    m_note->setEnabled(m_noteSwitch->isChecked());
+    m_ui->txtReminderNote->setEnabled(m_ui->chkReminderNote->isChecked());
     applyRights();
 }
 
@@ -342,11 +138,11 @@ void OptionsForm::applyRights()
         b->setEnabled(edit);
     for (QCheckBox *box : m_signatures)
         box->setEnabled(edit);
-    m_save->setEnabled(edit);
-    m_schoolCode->setReadOnly(!edit);
+    m_ui->cmdSave->setEnabled(edit);
+    m_ui->txtSchoolCode->setReadOnly(!edit);
     const bool sms = InstitutionInfo::canSetSmsAlerts(session());
-    m_smsFee->setEnabled(sms);
-    m_smsAttendance->setEnabled(sms);
+    m_ui->chkSmsFee->setEnabled(sms);
+    m_ui->chkSmsAttendance->setEnabled(sms);
 }
 
 bool OptionsForm::write(bool allowed, const std::function<void()> &change)
@@ -374,7 +170,7 @@ void OptionsForm::smsClicked(QCheckBox *box, bool on)
 {
     const bool done = write(InstitutionInfo::canSetSmsAlerts(session()), [&] {
         InstitutionInfo info(db());
-        if (box == m_smsFee)
+        if (box == m_ui->chkSmsFee)
             info.setSmsOnFeeReceipt(on);
         else
             info.setSmsOnAttendance(on);
@@ -386,21 +182,22 @@ void OptionsForm::smsClicked(QCheckBox *box, bool on)
 void OptionsForm::noteSwitchClicked(bool on)
 {
     if (!write(true, [&] { InstitutionInfo(db()).setUseReminderNote(on); }))
-        m_noteSwitch->setChecked(!on);
-    m_note->setEnabled(m_noteSwitch->isChecked());
+        m_ui->chkReminderNote->setChecked(!on);
+    m_ui->txtReminderNote->setEnabled(m_ui->chkReminderNote->isChecked());
 }
 
 void OptionsForm::noteEdited()
 {
-    write(true, [&] { InstitutionInfo(db()).setReminderNote(m_note->text()); });
+    write(true, [&] { InstitutionInfo(db()).setReminderNote(m_ui->txtReminderNote->text()); });
 }
 
 void OptionsForm::schoolCodeEdited()
 {
-    if (m_schoolCode->isReadOnly())
+    if (m_ui->txtSchoolCode->isReadOnly())
         return;
-    write(true,
-          [&] { InstitutionInfo(db()).setSchoolCode(m_schoolCode->text().toInt(), session()); });
+    write(true, [&] {
+        InstitutionInfo(db()).setSchoolCode(m_ui->txtSchoolCode->text().toInt(), session());
+    });
 }
 
 void OptionsForm::browsePicture(int row)
@@ -423,7 +220,7 @@ void OptionsForm::browsePicture(int row)
 
 void OptionsForm::save()
 {
-    write(mayEdit(), [&] { InstitutionInfo(db()).setRegTag(m_regTag->text(), session()); });
+    write(mayEdit(), [&] { InstitutionInfo(db()).setRegTag(m_ui->txtRegTag->text(), session()); });
 }
 
 void OptionsForm::saveImages()
@@ -438,59 +235,67 @@ void OptionsForm::saveImages()
 
 void OptionsForm::loadPrinterTab()
 {
-    m_printers->clear();
-    m_printers->addItems(QPrinterInfo::availablePrinterNames());
+    m_ui->lstPrinters->clear();
+    m_ui->lstPrinters->addItems(QPrinterInfo::availablePrinterNames());
     QString current = ProgramPrinter::printerName(context().settings);
     if (current.isEmpty())
         current = QPrinterInfo::defaultPrinterName();
-    const auto found = m_printers->findItems(current, Qt::MatchExactly);
+    const auto found = m_ui->lstPrinters->findItems(current, Qt::MatchExactly);
     if (!found.isEmpty())
-        m_printers->setCurrentItem(found.first());
+        m_ui->lstPrinters->setCurrentItem(found.first());
     showPageSettings();
 }
 
 void OptionsForm::showPageSettings()
 {
-    m_pageSize->clear();
-    m_pageSize->addItems({QStringLiteral("A4"), QStringLiteral("Legal"), QStringLiteral("Letter")});
-    const QString size = pageSizeText(ProgramPrinter::pageSize(context().settings));
-    if (m_pageSize->findText(size) < 0)
-        m_pageSize->addItem(size);
-    m_pageSize->setCurrentText(size);
+    m_ui->cboPageSize->clear();
+    m_ui->cboPageSize->addItems(ProgramPrinter::pageSizeChoices());
+    const QString size = ProgramPrinter::pageSizeName(ProgramPrinter::pageSize(context().settings));
+    if (m_ui->cboPageSize->findText(size) < 0)
+        m_ui->cboPageSize->addItem(size);
+    m_ui->cboPageSize->setCurrentText(size);
 
     const bool landscape =
         ProgramPrinter::orientation(context().settings) == QPageLayout::Landscape;
-    m_landscape->setChecked(landscape);
-    m_portrait->setChecked(!landscape);
-    static_cast<PagePreview *>(m_preview)->setLandscape(landscape);
+    m_ui->optLandscape->setChecked(landscape);
+    m_ui->optPortrait->setChecked(!landscape);
+    showPagePicture(landscape);
+}
+
+void OptionsForm::showPagePicture(bool landscape)
+{
+    QLabel *preview = m_ui->picPagePreview;
+    preview->setPixmap(pagePicture(preview->size(), landscape, palette()));
+    preview->setProperty("landscape", landscape);
 }
 
 void OptionsForm::orientationClicked()
 {
-    const bool landscape = m_landscape->isChecked();
+    const bool landscape = m_ui->optLandscape->isChecked();
     ProgramPrinter::setOrientation(context().settings,
                                    landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    static_cast<PagePreview *>(m_preview)->setLandscape(landscape);
+    showPagePicture(landscape);
 }
 
 void OptionsForm::saveSettings()
 {
-    const QString size = m_pageSize->currentText();
-    const QPageSize::PageSizeId id = size == QLatin1String("A4")      ? QPageSize::A4
-                                     : size == QLatin1String("Legal") ? QPageSize::Legal
-                                                                      : QPageSize::Letter;
+    const QPageSize::PageSizeId id =
+        ProgramPrinter::pageSizeOfChoice(m_ui->cboPageSize->currentText());
     LocalSettings &settings = context().settings;
     ProgramPrinter::setPageSize(settings, id);
-    ProgramPrinter::setOrientation(settings, m_landscape->isChecked() ? QPageLayout::Landscape
-                                                                      : QPageLayout::Portrait);
+    ProgramPrinter::setOrientation(
+        settings, m_ui->optLandscape->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait);
     showPageSettings();
-    messages().information(this, QStringLiteral("Setting"),
-                           QStringLiteral("Setting saved succesfully."));
+    if (m_ui->lstPrinters->count() == 0)
+        messages().warning(this, QStringLiteral("Setting"), ProgramPrinter::NoPrinterMessage);
+    else
+        messages().information(this, QStringLiteral("Setting"),
+                               QStringLiteral("Setting saved succesfully."));
 }
 
 void OptionsForm::setSelectedPrinter()
 {
-    const QListWidgetItem *item = m_printers->currentItem();
+    const QListWidgetItem *item = m_ui->lstPrinters->currentItem();
     if (!item)
         return;
     // Only the program's own printer changes; the desktop's default stays as it is.
@@ -502,6 +307,6 @@ void OptionsForm::setSelectedPrinter()
 
 void OptionsForm::tabChanged(int index)
 {
-    m_save->setVisible(index == 0);
-    m_saveImages->setVisible(index == 0);
+    m_ui->cmdSave->setVisible(index == 0);
+    m_ui->cmdSaveImages->setVisible(index == 0);
 }

@@ -5,16 +5,15 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
-class QComboBox;
 class QLabel;
-class QLineEdit;
-class QListWidget;
 class QPushButton;
-class QRadioButton;
-class QTabWidget;
-class QWidget;
+
+namespace Ui {
+class OptionsForm;
+}
 
 // frmOptions: logo and signature pictures, the switches kept in table info, the school
 // code, the registration tag, and the program's printer and page settings. Closing it only
@@ -24,23 +23,19 @@ class OptionsForm : public ChildForm
     Q_OBJECT
 public:
     explicit OptionsForm(AppContext &context, QWidget *parent = nullptr);
+    ~OptionsForm() override;
 
     void activate(const QVariantMap &args) override;
 
     void setFileChooser(InfoForms::FileChooser chooser) { m_chooseFile = std::move(chooser); }
 
 private:
-    QWidget *buildAdminTab();
-    QWidget *buildAlertsTab();
-    QWidget *buildGeneralTab();
-    QWidget *buildPrinterTab();
-    QWidget *pictureGroup(int row, const QString &title, const QString &name, QWidget *parent);
-
     void load();
     void loadPictures();
     void loadPrinterTab();
     void applyRights();
     void showPageSettings();
+    void showPagePicture(bool landscape);
 
     // Runs a write of one option row; on refusal or failure it shows why and returns false.
     bool write(bool allowed, const std::function<void()> &change);
@@ -59,21 +54,8 @@ private:
     bool mayEdit() const;
 
     InfoForms::FileChooser m_chooseFile;
-    QTabWidget *m_tabs;
+    std::unique_ptr<Ui::OptionsForm> m_ui;
     std::array<QLabel *, 6> m_pictures{};      // rows 1 to 6
     std::array<QPushButton *, 6> m_browse{};   // rows 1 to 6
     std::array<QCheckBox *, 4> m_signatures{}; // rows 2 to 5
-    QLineEdit *m_regTag;
-    QCheckBox *m_smsFee;
-    QCheckBox *m_smsAttendance;
-    QCheckBox *m_noteSwitch;
-    QLineEdit *m_note;
-    QLineEdit *m_schoolCode;
-    QListWidget *m_printers;
-    QComboBox *m_pageSize;
-    QRadioButton *m_portrait;
-    QRadioButton *m_landscape;
-    QWidget *m_preview;
-    QPushButton *m_saveImages;
-    QPushButton *m_save;
 };

@@ -29,6 +29,36 @@ QPageSize::PageSizeId pageSize(const LocalSettings &settings)
         raw(settings).value(QStringLiteral("printer/pageSize"), int(QPageSize::A4)).toInt());
 }
 
+QStringList pageSizeChoices()
+{
+    return {QStringLiteral("A4"), QStringLiteral("Legal"), QStringLiteral("Letter")};
+}
+
+QPageSize::PageSizeId pageSizeOfChoice(const QString &choice)
+{
+    if (choice == QLatin1String("A4"))
+        return QPageSize::A4;
+    if (choice == QLatin1String("Legal"))
+        return QPageSize::Legal;
+    return QPageSize::Letter;
+}
+
+QString pageSizeName(QPageSize::PageSizeId size)
+{
+    switch (size) {
+    case QPageSize::A4:
+        return QStringLiteral("A4");
+    case QPageSize::Legal:
+        return QStringLiteral("Legal");
+    case QPageSize::Letter:
+        return QStringLiteral("Letter");
+    case QPageSize::A3:
+        return QStringLiteral("A3");
+    default:
+        return QStringLiteral("(Custom)");
+    }
+}
+
 void setPageSize(LocalSettings &settings, QPageSize::PageSizeId size)
 {
     settings.raw().setValue(QStringLiteral("printer/pageSize"), int(size));
@@ -43,7 +73,8 @@ QPageLayout::Orientation orientation(const LocalSettings &settings)
 
 void setOrientation(LocalSettings &settings, QPageLayout::Orientation o)
 {
-    settings.raw().setValue(QStringLiteral("printer/orientation"), o == QPageLayout::Landscape ? 1 : 0);
+    settings.raw().setValue(QStringLiteral("printer/orientation"),
+                            o == QPageLayout::Landscape ? 1 : 0);
 }
 
 void configure(QPrinter &printer, const LocalSettings &settings,

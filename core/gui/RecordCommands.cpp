@@ -22,19 +22,36 @@ void RecordCommands::addButtons(QBoxLayout *layout, const Handlers &handlers)
         layout->addWidget(b);
         return b;
     };
-    m_save = button(QStringLiteral("cmdSave"), QStringLiteral("Save"));
-    m_delete = button(QStringLiteral("cmdDelete"), QStringLiteral("Delete"));
-    m_report = button(QStringLiteral("cmdReport"), QStringLiteral("Report"));
-    QPushButton *clear = button(QStringLiteral("cmdClear"), QStringLiteral("Clear"));
-    QPushButton *close = button(QStringLiteral("cmdClose"), QStringLiteral("Close"));
+    Buttons buttons;
+    buttons.save = button(QStringLiteral("cmdSave"), QStringLiteral("Save"));
+    buttons.remove = button(QStringLiteral("cmdDelete"), QStringLiteral("Delete"));
+    buttons.report = button(QStringLiteral("cmdReport"), QStringLiteral("Report"));
+    buttons.clear = button(QStringLiteral("cmdClear"), QStringLiteral("Clear"));
+    buttons.close = button(QStringLiteral("cmdClose"), QStringLiteral("Close"));
     layout->addStretch();
+    attach(buttons, handlers);
+}
 
-    QObject::connect(m_save, &QPushButton::clicked, m_form, handlers.save);
-    QObject::connect(m_delete, &QPushButton::clicked, m_form, handlers.remove);
-    QObject::connect(m_report, &QPushButton::clicked, m_form, handlers.report);
-    QObject::connect(clear, &QPushButton::clicked, m_form, handlers.clear);
+void RecordCommands::attach(const Buttons &buttons, const Handlers &handlers)
+{
+    m_save = buttons.save;
+    m_delete = buttons.remove;
+    m_report = buttons.report;
+    const auto wire = [this](QPushButton *button, const std::function<void()> &handler) {
+        if (button && handler)
+            QObject::connect(button, &QPushButton::clicked, m_form, handler);
+    };
+    wire(buttons.save, handlers.save);
+    wire(buttons.remove, handlers.remove);
+    wire(buttons.report, handlers.report);
+    wire(buttons.clear, handlers.clear);
     QWidget *form = m_form;
-    QObject::connect(close, &QPushButton::clicked, m_form, [form] { FormKit::closeForm(form); });
+    wire(buttons.close, [form] { FormKit::closeForm(form); });
+}
+
+void RecordCommands::setEditing(bool editing)
+{
+    m_editing = editing;
 }
 
 bool RecordCommands::has(Access::Right right) const
@@ -44,15 +61,19 @@ bool RecordCommands::has(Access::Right right) const
 
 void RecordCommands::applyRights() const
 {
-    m_save->setEnabled(has(Access::Right::Save));
-    m_delete->setEnabled(has(Access::Right::Delete));
-    m_report->setEnabled(has(Access::Right::View));
+    if (m_save)
+        m_save->setEnabled(has(m_editing ? Access::Right::Edit : Access::Right::Save));
+    if (m_delete)
+        m_delete->setEnabled(has(Access::Right::Delete));
+    if (m_report)
+        m_report->setEnabled(has(Access::Right::View));
 }
 
 bool RecordCommands::save(const std::function<Refused()> &command) const
 {
-    if (!has(Access::Right::Save)) {
-        Messages::instance().error(m_form, Access::Title, Access::NoSave);
+    if (!has(m_editing ? Access::Right::Edit : Access::Right::Save)) {
+        Messages::instance().error(m_form, Access::Title,
+                                   m_editing ? Access::NoEdit : Access::NoSave);
         return false;
     }
     return run(QStringLiteral("Save"), command);
@@ -65,10 +86,14 @@ bool RecordCommands::remove(const QString &questionTitle,
         Messages::instance().error(m_form, Access::Title, Access::NoDelete);
         return false;
     }
-    if (!Messages::instance().question(m_form, questionTitle,
-                                       QStringLiteral("Are you sure to delete the record?")))
+    if (!Messages::instance().deleteQuestion(m_form, questionTitle, m_deleteQuestion))
         return false;
     return run(QStringLiteral("Delete"), command);
+}
+
+bool RecordCommands::remove(const std::function<Refused()> &command) const
+{
+    return remove(m_form->windowTitle(), command);
 }
 
 bool RecordCommands::run(const QString &title, const std::function<Refused()> &command) const
@@ -76,11 +101,18 @@ bool RecordCommands::run(const QString &title, const std::function<Refused()> &c
     Refused refusal;
     try {
         refusal = command();
+    } catch (const Refusal &thrown) {
+        refusal = thrown;
     } catch (const DbError &e) {
         Messages::instance().error(m_form, title, e.message());
         return false;
+    } catch (const std::exception &e) {
+        Messages::instance().error(m_form, title, QString::fromUtf8(e.what()));
+        return false;
     }
     if (refusal) {
+        if (refusal->title.isEmpty())
+            refusal->title = title;
         refuse(*refusal);
         return false;
     }

@@ -28,28 +28,52 @@ public:
         std::function<void()> clear;
     };
 
+    // The form's own buttons (from its .ui file); a null one is left out.
+    struct Buttons
+    {
+        QPushButton *save = nullptr;
+        QPushButton *remove = nullptr;
+        QPushButton *report = nullptr;
+        QPushButton *clear = nullptr;
+        QPushButton *close = nullptr;
+    };
+
     RecordCommands(QWidget *form, const Session &session, Access::RightsSection section);
 
-    // Adds the buttons to layout in that order, then a stretch; Close closes the form.
+    // Makes the buttons cmdSave, cmdDelete, cmdReport, cmdClear and cmdClose in layout in that
+    // order, then a stretch, and attaches them.
     void addButtons(QBoxLayout *layout, const Handlers &handlers);
+    // Connects the buttons to the handlers; Close closes the form.
+    void attach(const Buttons &buttons, const Handlers &handlers);
     QPushButton *saveButton() const { return m_save; }
     QPushButton *deleteButton() const { return m_delete; }
     // The form's controls by the field names its refusals use.
     void setFields(QHash<QString, QWidget *> fields) { m_fields = std::move(fields); }
+
+    // The delete question, when the form words its own.
+    void setDeleteQuestion(const QString &text) { m_deleteQuestion = text; }
+    // The form shows a saved record: Save then asks for the Edit right, else for the Save
+    // right.
+    void setEditing(bool editing);
 
     bool has(Access::Right right) const;
     // Enables Save, Delete and Report by the rights.
     void applyRights() const;
 
     // The right, then for Delete the question, then command. A database error is shown
-    // under the command's caption, a refusal with its field focused. True when the command
-    // ran and was not refused.
+    // under the command's caption, a refusal (returned or thrown; without a title it takes
+    // the command's caption) with its field focused. True when the command ran and was not
+    // refused.
     bool save(const std::function<Refused()> &command) const;
     bool remove(const QString &questionTitle, const std::function<Refused()> &command) const;
+    // The same, the question titled with the form's caption.
+    bool remove(const std::function<Refused()> &command) const;
+
+    // Shows the refusal and focuses the field it names.
+    void refuse(const Refusal &refusal) const;
 
 private:
     bool run(const QString &title, const std::function<Refused()> &command) const;
-    void refuse(const Refusal &refusal) const;
 
     QWidget *m_form;
     const Session &m_session;
@@ -58,4 +82,6 @@ private:
     QPushButton *m_save = nullptr;
     QPushButton *m_delete = nullptr;
     QPushButton *m_report = nullptr;
+    bool m_editing = false;
+    QString m_deleteQuestion = QStringLiteral("Are you sure to delete the record?");
 };

@@ -44,4 +44,18 @@ void ensureStored(Database &db, const QString &defaultPassword)
     store(db, old.isEmpty() ? defaultPassword : old);
 }
 
+Refused refuseNew(const QString &password, const QString &confirmation)
+{
+    if (password.size() < MinimumLength)
+        return Refusal(
+            QStringLiteral("Password"),
+            QStringLiteral("The password must have at least %1 characters.").arg(MinimumLength),
+            QStringLiteral("password"));
+    if (password != confirmation)
+        return Refusal(QStringLiteral("Password"),
+                       QStringLiteral("The two passwords are not the same."),
+                       QStringLiteral("confirmation"));
+    return std::nullopt;
+}
+
 } // namespace AdminPassword

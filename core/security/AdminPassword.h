@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Refusal.h"
+
 #include <QString>
 
 class Database;
@@ -15,4 +17,9 @@ bool isDefault(Database &db, const QString &defaultPassword);
 // Stores the hash of the default when no password was ever stored (a database made by
 // another tool, or one whose row was cleared).
 void ensureStored(Database &db, const QString &defaultPassword);
+
+// A new password chosen in place of the shipped default: at least MinimumLength characters,
+// typed the same twice. The refusal's field is "password" or "confirmation".
+inline constexpr int MinimumLength = 6;
+Refused refuseNew(const QString &password, const QString &confirmation);
 } // namespace AdminPassword

@@ -1,32 +1,39 @@
 #pragma once
 
+#include "core/Refusal.h"
 #include "core/gui/ChildForm.h"
 #include "core/report/ReportRequest.h"
 
-#include <functional>
-#include <optional>
-
+#include <QHash>
 #include <QList>
 #include <QString>
 
-class QCheckBox;
-class QDateEdit;
-class QLabel;
-class QListWidget;
+#include <functional>
+#include <memory>
+#include <optional>
+
+class CounterDesk;
+struct CounterStudent;
 class QLineEdit;
-class QPushButton;
 class QRadioButton;
 class QStandardItemModel;
 
+namespace Ui {
+class FeeAdjForm;
+}
+
 // frmFeeAdj: the fee counter. Looks up a student, shows the month's record, takes payments
-// and corrections.
+// and corrections. The rules are CounterDesk's; this class only wires the window to them.
 class FeeAdjForm : public ChildForm
 {
     Q_OBJECT
 public:
     explicit FeeAdjForm(AppContext &context, QWidget *parent = nullptr);
+    ~FeeAdjForm() override;
 
     void activate(const QVariantMap &args) override;
+    // An amount typed and not yet saved, or a head changed and not updated.
+    bool hasUnsavedChanges() const;
 
     // Loads the student as Enter in "Student ID:" does; false when there is none.
     bool loadStudent(qint64 stid);
@@ -44,7 +51,7 @@ public:
     void search();
 
     // What "Report" prints for the chosen receipt option; nothing when there is nothing to
-    // print (no student, an empty receipt grid, no admission row).
+    // print (no student, no receipt, no admission row).
     std::optional<ReportRequest> reportRequest() const;
     void report();
     // The month statement and the single receipt the Fee Details grids print on double-click.
@@ -57,69 +64,38 @@ public:
 
 private:
     void studentIdEntered();
+    void display(const CounterStudent &student);
     void recomputeTotals();
     void fillGrids();
-    void fillSiblings();
-    void fillSiblingTab();
+    void fillSiblingTab(const CounterStudent &student);
     void spreadSiblingPayment();
     void applyRights();
     void step(bool forward);
-    qint64 box(const QString &column) const;
-
-    void printDetail(const std::optional<ReportRequest> &request);
+    QHash<QString, QString> headTexts() const;
+    // Shows a refusal and puts the focus on its field.
+    void refuse(const Refusal &refusal, const QString &command);
+    bool run(const QString &command, const std::function<void()> &write);
+    // Prints what request gives, with the Report right; a database error is shown.
+    void printDetail(const std::function<std::optional<ReportRequest>()> &request);
     // Straight to the printer when "Print Directly" is ticked, else to the preview.
     void output(const std::optional<ReportRequest> &request);
-    void sendSms(qint64 stid, qint64 amount, const QString &balance);
+    void sendSms(qint64 amount, const QString &balance);
 
-    QLineEdit *m_searchBox;
-    QRadioButton *m_byName;
-    QListWidget *m_results;
-    QLabel *m_monthLabel;
-    QLabel *m_dueLabel;
-    QLineEdit *m_stidBox;
-    QLabel *m_name;
-    QLabel *m_fname;
-    QLabel *m_class;
-    QLabel *m_section;
-    QLabel *m_contact;
-    QLabel *m_status;
-    QStandardItemModel *m_siblings;
-    QLabel *m_sibTotal;
-    QLabel *m_sibCount;
-    QLineEdit *m_receiptList;
-    QList<QLineEdit *> m_heads; // editable head boxes, keyed by object name "txt<column>"
-    QLineEdit *m_prev;
-    QLineEdit *m_remark;
-    QLabel *m_netTotal;
-    QLabel *m_received;
-    QLabel *m_netBalance;
-    QLabel *m_netBalance2;
-    QLineEdit *m_receiptNo;
-    QLineEdit *m_amount;
-    QLabel *m_balance;
-    QDateEdit *m_date;
-    QCheckBox *m_asAdmission;
-    QCheckBox *m_sms;
-    QCheckBox *m_printDirectly;
-    QCheckBox *m_showAll;
-    QPushButton *m_save;
-    QPushButton *m_update;
+    std::unique_ptr<Ui::FeeAdjForm> m_ui;
+    std::unique_ptr<CounterDesk> m_desk;
+    QList<QLineEdit *> m_heads; // the head boxes, named "txt<column>"
     QList<QRadioButton *> m_reportOptions;
-    QPushButton *m_report;
-    QLabel *m_groupLabel;
+    QStandardItemModel *m_siblings;
     QStandardItemModel *m_sibFee;
-    QLabel *m_sibBalance;
-    QLineEdit *m_sibReceived;
-    QLabel *m_sibNet;
-    QLineEdit *m_sibReceiptNo;
-    QDateEdit *m_sibDate;
-    QPushButton *m_sibSave;
-    qint64 m_group = 0;
     QStandardItemModel *m_monthsGrid;
     QStandardItemModel *m_receiptsGrid;
 
     qint64 m_stid = 0;
+    qint64 m_sno = 0;
     QString m_month;
+    QString m_cellNo;
     qint64 m_rec = 0;
     bool m_hasRecord = false;
+    qint64 m_group = 0;
+    QHash<QString, QString> m_loadedHeads;
 };

@@ -6,6 +6,7 @@
 #include "FeeStructureForm.h"
 
 #include "core/gui/FormRegistry.h"
+#include "students/forms/StudentTab.h"
 
 void registerFeeForms(FormRegistry &registry)
 {

@@ -1,6 +1,8 @@
 #include "FeeStructureForm.h"
+#include "ui_FeeStructureForm.h"
 
 #include "core/Access.h"
+#include "core/Refusal.h"
 #include "core/Session.h"
 #include "core/db/DataHelpers.h"
 #include "core/db/Database.h"
@@ -9,48 +11,25 @@
 #include "core/gui/ListFill.h"
 #include "core/gui/Messages.h"
 #include "core/gui/report/ShowReport.h"
-#include "core/Refusal.h"
 #include "fees/FeeStructure.h"
 
 #include <QComboBox>
 #include <QEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 constexpr auto FeeDefiningSection = Access::RightsSection::FeeDefining;
 
-struct HeadBox
-{
-    const char *column;
-    const char *caption;
-};
-
 // The boxes in the order Enter and the arrow keys walk them.
-constexpr HeadBox kBoxes[] = {
-    {"PromotF", "Promotion Fee:"},
-    {"RegF", "Admission Fee :"},
-    {"TutionF", "Tution Fee:"},
-    {"SportF", "Sports Fund:"},
-    {"ExamF", "Exam Fee:"},
-    {"CompF", "Computer Fee:"},
-    {"SecurityF", "Security:"},
-    {"LateF", "Late Fee:"},
-    {"EventF", "Event Fee:"},
-    {"HostelFee", "Hostel Fee:"},
-    {"HostelAdm", "Hostel  Admn:"},
-    {"OtherF", "Miscellaneous "},
-    {"HostelProm", "Hostel Promotion"},
-    {"BISERegFee", "BISE Registration "},
-    {"StatF", "Stationary /Books"},
+constexpr const char *kBoxes[] = {
+    "PromotF", "RegF",      "TutionF",   "SportF", "ExamF",      "CompF",      "SecurityF", "LateF",
+    "EventF",  "HostelFee", "HostelAdm", "OtherF", "HostelProm", "BISERegFee", "StatF",
 };
 
 // Discards the keys that would pick an item by its first letter: the list is chosen from
@@ -75,104 +54,67 @@ QString boxName(const QString &column)
 } // namespace
 
 FeeStructureForm::FeeStructureForm(AppContext &context, QWidget *parent)
-    : ChildForm(context, parent)
+    : ChildForm(context, parent), m_ui(std::make_unique<Ui::FeeStructureForm>())
 {
-    setObjectName(QStringLiteral("frmFee"));
-    setWindowTitle(QStringLiteral("Fee Structure"));
-
-    m_id = new QLineEdit(this);
-    m_id->setObjectName(QStringLiteral("txtFeeID"));
-    m_id->setValidator(DigitsOnly(m_id));
-    m_class = new QComboBox(this);
-    m_class->setObjectName(QStringLiteral("cboClass"));
-    m_session = new QComboBox(this);
-    m_session->setObjectName(QStringLiteral("cboSession"));
-    m_session->installEventFilter(new NoTyping(m_session));
-
-    auto *fields = new QGridLayout;
-    fields->addWidget(new QLabel(QStringLiteral("Fee ID:"), this), 0, 0);
-    fields->addWidget(m_id, 0, 1);
-    fields->addWidget(new QLabel(QStringLiteral("Class :"), this), 0, 2);
-    fields->addWidget(m_class, 0, 3);
-    fields->addWidget(new QLabel(QStringLiteral("Session:"), this), 1, 0);
-    fields->addWidget(m_session, 1, 1);
-    EnterToTab(m_id);
-    EnterToTab(m_class);
-
-    int i = 0;
-    for (const HeadBox &b : kBoxes) {
-        auto *box = new QLineEdit(QStringLiteral("0"), this);
-        box->setObjectName(boxName(QLatin1String(b.column)));
-        box->setValidator(DigitsOnly(box));
+    m_ui->setupUi(this);
+    m_ui->txtFeeID->setValidator(DigitsOnly(m_ui->txtFeeID));
+    m_ui->cboSession->installEventFilter(new NoTyping(m_ui->cboSession));
+    EnterToTab(m_ui->txtFeeID);
+    EnterToTab(m_ui->cboClass);
+    // Enter and the arrow keys walk the boxes in the .ui's tab order
+    for (const char *column : kBoxes) {
+        auto *box = findChild<QLineEdit *>(boxName(QLatin1String(column)));
         box->installEventFilter(this);
         EnterToTab(box);
         m_boxes << box;
-        const int row = 2 + i / 2, col = (i % 2) * 2;
-        fields->addWidget(new QLabel(QString::fromLatin1(b.caption), this), row, col);
-        fields->addWidget(box, row, col + 1);
-        ++i;
     }
 
     m_grid = new QStandardItemModel(this);
-    m_view = new QTableView(this);
-    m_view->setObjectName(QStringLiteral("grdFee"));
-    m_view->setModel(m_grid);
-    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    connect(m_view, &QTableView::doubleClicked, this,
+    m_ui->grdFee->setModel(m_grid);
+    m_ui->grdFee->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    connect(m_ui->grdFee, &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { loadRow(index.row()); });
-
-    m_save = new QPushButton(QStringLiteral("Save"), this);
-    m_save->setObjectName(QStringLiteral("cmdSave"));
-    m_delete = new QPushButton(QStringLiteral("Delete"), this);
-    m_delete->setObjectName(QStringLiteral("cmdDelete"));
-    m_report = new QPushButton(QStringLiteral("Report"), this);
-    m_report->setObjectName(QStringLiteral("cmdReport"));
-    auto *clearButton = new QPushButton(QStringLiteral("Clear"), this);
-    clearButton->setObjectName(QStringLiteral("cmdClear"));
-    auto *close = new QPushButton(QStringLiteral("Close"), this);
-    close->setObjectName(QStringLiteral("cmdClose"));
-    connect(m_save, &QPushButton::clicked, this, &FeeStructureForm::save);
-    connect(m_delete, &QPushButton::clicked, this, &FeeStructureForm::remove);
-    connect(m_report, &QPushButton::clicked, this, &FeeStructureForm::report);
-    connect(clearButton, &QPushButton::clicked, this, &FeeStructureForm::clear);
-    connect(close, &QPushButton::clicked, this, &FeeStructureForm::closeForm);
-
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {m_save, m_delete, m_report, clearButton, close})
-        buttons->addWidget(b);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addLayout(buttons);
-    layout->addWidget(m_view, 1);
-
-    // Tab (and Enter) order: ID, class, then the heads, then Save.
-    QWidget::setTabOrder(m_id, m_class);
-    QWidget *prev = m_class;
-    for (QLineEdit *box : m_boxes) {
-        QWidget::setTabOrder(prev, box);
-        prev = box;
-    }
-    QWidget::setTabOrder(prev, m_save);
+    connect(m_ui->cmdSave, &QPushButton::clicked, this, &FeeStructureForm::save);
+    connect(m_ui->cmdDelete, &QPushButton::clicked, this, &FeeStructureForm::remove);
+    connect(m_ui->cmdReport, &QPushButton::clicked, this, &FeeStructureForm::report);
+    connect(m_ui->cmdClear, &QPushButton::clicked, this, &FeeStructureForm::clear);
+    // this form only: the main window stays
+    connect(m_ui->cmdClose, &QPushButton::clicked, this, &FeeStructureForm::closeForm);
 
     try {
         FillList(db(), QStringLiteral("SELECT ClassID, Name FROM Classes ORDER BY ClassID, Name"),
-                 {}, m_class, true, false);
+                 {}, m_ui->cboClass, true, false);
         {
-            const QSignalBlocker block(m_session);
+            const QSignalBlocker block(m_ui->cboSession);
             FillList(db(), QStringLiteral("SELECT SchSession FROM Sessions ORDER BY SNID DESC"), {},
-                     m_session, false, false);
-            const int current = m_session->findText(session().CurSession);
+                     m_ui->cboSession, false, false);
+            const int current = m_ui->cboSession->findText(session().CurSession);
             if (current >= 0)
-                m_session->setCurrentIndex(current);
+                m_ui->cboSession->setCurrentIndex(current);
         }
+        m_ui->txtFeeID->setText(
+            QString::number(PeekNextSerial(db(), QStringLiteral("Fee"), QStringLiteral("ID"))));
     } catch (const DbError &e) {
         messages().error(this, QStringLiteral("Fee Structure"), e.message());
     }
-    connect(m_session, &QComboBox::currentIndexChanged, this, [this] { sessionChanged(); });
-    m_id->setText(
-        QString::number(PeekNextSerial(db(), QStringLiteral("Fee"), QStringLiteral("ID"))));
+    connect(m_ui->cboSession, &QComboBox::currentIndexChanged, this, [this] { sessionChanged(); });
     sessionChanged();
+    m_shown = boxTexts();
+}
+
+FeeStructureForm::~FeeStructureForm() = default;
+
+QHash<QString, QString> FeeStructureForm::boxTexts() const
+{
+    QHash<QString, QString> out;
+    for (const QLineEdit *box : m_boxes)
+        out.insert(box->objectName(), box->text());
+    return out;
+}
+
+bool FeeStructureForm::hasUnsavedChanges() const
+{
+    return boxTexts() != m_shown;
 }
 
 void FeeStructureForm::activate(const QVariantMap &)
@@ -182,16 +124,17 @@ void FeeStructureForm::activate(const QVariantMap &)
 
 QString FeeStructureForm::chosenSession() const
 {
-    return m_session->currentText().trimmed();
+    return m_ui->cboSession->currentText().trimmed();
 }
 
 void FeeStructureForm::applyRights()
 {
     const bool current = chosenSession() == session().CurSession;
-    m_save->setEnabled(current && Access::has(session(), FeeDefiningSection, Access::Right::Save));
-    m_delete->setEnabled(current &&
-                         Access::has(session(), FeeDefiningSection, Access::Right::Delete));
-    m_report->setEnabled(Access::has(session(), FeeDefiningSection, Access::Right::View));
+    m_ui->cmdSave->setEnabled(current &&
+                              Access::has(session(), FeeDefiningSection, Access::Right::Save));
+    m_ui->cmdDelete->setEnabled(current &&
+                                Access::has(session(), FeeDefiningSection, Access::Right::Delete));
+    m_ui->cmdReport->setEnabled(Access::has(session(), FeeDefiningSection, Access::Right::View));
 }
 
 void FeeStructureForm::sessionChanged()
@@ -221,18 +164,19 @@ void FeeStructureForm::save()
         return;
     }
     FeeStructureInput input;
-    input.id = m_id->text().toLongLong();
-    input.classId = listKey(m_class).toLongLong();
+    input.id = m_ui->txtFeeID->text().toLongLong();
+    input.classId = listKey(m_ui->cboClass).toLongLong();
     input.session = chosenSession();
     for (QLineEdit *box : m_boxes)
         input.boxes.insert(box->objectName().mid(3), box->text());
     try {
         const qint64 id = FeeStructures::save(db(), session(), input);
-        m_id->setText(QString::number(id));
+        m_ui->txtFeeID->setText(QString::number(id));
         // the domain fills blank optional heads with 0; show what was stored
         if (const auto saved = FeeStructures::loadById(db(), id))
             for (QLineEdit *box : m_boxes)
                 box->setText(QString::number(saved->amounts.value(box->objectName().mid(3))));
+        m_shown = boxTexts();
     } catch (const Refusal &e) {
         messages().error(this, e.title.isEmpty() ? QStringLiteral("Fee Structure") : e.title,
                          e.text);
@@ -253,11 +197,11 @@ void FeeStructureForm::remove()
                          QStringLiteral("You do not have the rights to delete from this Section."));
         return;
     }
-    if (!messages().question(this, QStringLiteral("Fee Structure"),
-                             QStringLiteral("Are you sure to delete this fee structure?")))
+    if (!messages().deleteQuestion(this, QStringLiteral("Fee Structure"),
+                                   QStringLiteral("Are you sure to delete this fee structure?")))
         return;
     try {
-        FeeStructures::remove(db(), session(), m_id->text().toLongLong());
+        FeeStructures::remove(db(), session(), m_ui->txtFeeID->text().toLongLong());
     } catch (const Refusal &e) {
         messages().error(this, e.title.isEmpty() ? QStringLiteral("Fee Structure") : e.title,
                          e.text);
@@ -271,16 +215,17 @@ void FeeStructureForm::remove()
 
 void FeeStructureForm::clear()
 {
-    for (QLineEdit *box : m_boxes)
+    for (QLineEdit *box : std::as_const(m_boxes))
         box->setText(QStringLiteral("0"));
+    m_shown = boxTexts();
     try {
-        m_id->setText(
+        m_ui->txtFeeID->setText(
             QString::number(PeekNextSerial(db(), QStringLiteral("Fee"), QStringLiteral("ID"))));
     } catch (const DbError &e) {
         messages().error(this, QStringLiteral("Fee Structure"), e.message());
     }
-    if (m_class->currentIndex() + 1 < m_class->count())
-        m_class->setCurrentIndex(m_class->currentIndex() + 1);
+    if (m_ui->cboClass->currentIndex() + 1 < m_ui->cboClass->count())
+        m_ui->cboClass->setCurrentIndex(m_ui->cboClass->currentIndex() + 1);
 }
 
 void FeeStructureForm::loadRow(int row)
@@ -295,12 +240,13 @@ void FeeStructureForm::loadRow(int row)
         const auto s = FeeStructures::loadById(db(), id);
         if (!s)
             return;
-        m_id->setText(QString::number(s->id));
-        for (int i = 0; i < m_class->count(); ++i)
-            if (m_class->itemData(i).toLongLong() == s->classId)
-                m_class->setCurrentIndex(i);
-        for (QLineEdit *box : m_boxes)
+        m_ui->txtFeeID->setText(QString::number(s->id));
+        for (int i = 0; i < m_ui->cboClass->count(); ++i)
+            if (m_ui->cboClass->itemData(i).toLongLong() == s->classId)
+                m_ui->cboClass->setCurrentIndex(i);
+        for (QLineEdit *box : std::as_const(m_boxes))
             box->setText(QString::number(s->amounts.value(box->objectName().mid(3))));
+        m_shown = boxTexts();
     } catch (const DbError &e) {
         messages().error(this, QStringLiteral("Fee Structure"), e.message());
     }
@@ -332,7 +278,7 @@ bool FeeStructureForm::eventFilter(QObject *watched, QEvent *event)
         if (key == Qt::Key_Down) {
             QWidget *next =
                 box->objectName() == QLatin1String("txtHostelFee") || at + 1 >= m_boxes.size()
-                    ? static_cast<QWidget *>(m_save)
+                    ? static_cast<QWidget *>(m_ui->cmdSave)
                     : m_boxes.at(at + 1);
             next->setFocus();
             return true;

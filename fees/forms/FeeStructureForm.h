@@ -2,13 +2,17 @@
 
 #include "core/gui/ChildForm.h"
 
+#include <QHash>
 #include <QList>
 
-class QComboBox;
+#include <memory>
+
 class QLineEdit;
-class QPushButton;
 class QStandardItemModel;
-class QTableView;
+
+namespace Ui {
+class FeeStructureForm;
+}
 
 // frmFee: the fee structure of each class per school session.
 class FeeStructureForm : public ChildForm
@@ -16,8 +20,11 @@ class FeeStructureForm : public ChildForm
     Q_OBJECT
 public:
     explicit FeeStructureForm(AppContext &context, QWidget *parent = nullptr);
+    ~FeeStructureForm() override;
 
     void activate(const QVariantMap &args) override;
+    // Amounts typed and not saved.
+    bool hasUnsavedChanges() const;
 
     void save();
     void remove();
@@ -34,14 +41,10 @@ private:
     void sessionChanged();
     QString chosenSession() const;
     void applyRights();
+    QHash<QString, QString> boxTexts() const;
 
-    QLineEdit *m_id;
-    QComboBox *m_class;
-    QComboBox *m_session;
-    QList<QLineEdit *> m_boxes; // tab order
+    std::unique_ptr<Ui::FeeStructureForm> m_ui;
+    QList<QLineEdit *> m_boxes; // Enter order
     QStandardItemModel *m_grid;
-    QTableView *m_view;
-    QPushButton *m_save;
-    QPushButton *m_delete;
-    QPushButton *m_report;
+    QHash<QString, QString> m_shown; // the boxes as last loaded, cleared or saved
 };

@@ -1,4 +1,6 @@
 #include "ApiConForm.h"
+#include "ui_ApiConForm.h"
+#include "ui_ApiConSettings.h"
 
 #include "SmsForms.h"
 #include "core/db/DbError.h"
@@ -6,40 +8,19 @@
 #include "core/security/AdminPassword.h"
 #include "sms/SmsSender.h"
 
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStackedWidget>
 #include <QTextOption>
-#include <QVBoxLayout>
 
 namespace {
 const QString Connected = QStringLiteral("Server Connected");
 const QString NotConnected = QStringLiteral("Server Not Connected");
 const QString Unchanged = QStringLiteral("(unchanged)");
 const QString DefaultTestText = QStringLiteral("This is a test message\nfor GSM port testing\n");
-
-QLineEdit *box(QWidget *parent, const char *name, bool secret = false)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    if (secret)
-        e->setEchoMode(QLineEdit::Password);
-    return e;
-}
-
-QPushButton *button(QWidget *parent, const QString &text, const char *name)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
 
 void setPlaceholder(QLineEdit *edit, const StoredSecret &secret)
 {
@@ -65,36 +46,20 @@ std::optional<QString> typedSecret(const QLineEdit *edit)
 
 ApiConForm::ApiConForm(AppContext &context, QWidget *parent)
     : ChildForm(context, parent), m_box(SecretBox::forSettings(context.settings)),
-      m_pages(new QStackedWidget(this)), m_adminPassword(box(this, "txtAdminPassword", true))
+      m_ui(std::make_unique<Ui::ApiConForm>())
 {
-    setObjectName(QStringLiteral("frmAPICon"));
-    setWindowTitle(QStringLiteral("API Setting"));
-
-    auto *gate = new QGroupBox(QStringLiteral("Administrator"), m_pages);
-    gate->setObjectName(QStringLiteral("fraAdmin"));
-    auto *gateRow = new QHBoxLayout(gate);
-    gateRow->addWidget(new QLabel(QStringLiteral("Enter Password:"), gate));
-    m_adminPassword->setParent(gate);
-    gateRow->addWidget(m_adminPassword);
-    auto *ok = button(gate, QStringLiteral("OK"), "cmdOK");
-    auto *gateClose = button(gate, QStringLiteral("Close"), "cmdGateClose");
-    gateRow->addWidget(ok);
-    gateRow->addWidget(gateClose);
-    m_pages->addWidget(gate);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_pages);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    connect(ok, &QPushButton::clicked, this, &ApiConForm::unlock);
-    connect(m_adminPassword, &QLineEdit::returnPressed, this, &ApiConForm::unlock);
-    connect(gateClose, &QPushButton::clicked, this, &ApiConForm::closeForm);
-    m_adminPassword->setFocus();
+    m_ui->setupUi(this);
+    connect(m_ui->cmdOK, &QPushButton::clicked, this, &ApiConForm::unlock);
+    connect(m_ui->txtAdminPassword, &QLineEdit::returnPressed, this, &ApiConForm::unlock);
+    connect(m_ui->cmdGateClose, &QPushButton::clicked, this, &ApiConForm::closeForm);
+    m_ui->txtAdminPassword->setFocus();
 }
+
+ApiConForm::~ApiConForm() = default;
 
 void ApiConForm::unlock()
 {
-    const QString typed = m_adminPassword->text();
+    const QString typed = m_ui->txtAdminPassword->text();
     bool ok = false;
     try {
         ok = AdminPassword::verify(db(), typed) ||
@@ -103,118 +68,51 @@ void ApiConForm::unlock()
         messages().error(this, QStringLiteral("Error"), e.message());
         return;
     }
-    m_adminPassword->clear();
+    m_ui->txtAdminPassword->clear();
     if (!ok) {
         messages().error(this, QStringLiteral("Login"),
                          QStringLiteral("Password Invalid. Can not login"));
-        m_adminPassword->setFocus();
+        m_ui->txtAdminPassword->setFocus();
         return;
     }
     if (!m_settingsPage)
         buildSettingsPage();
-    m_pages->setCurrentWidget(m_settingsPage);
+    m_ui->stkPages->setCurrentWidget(m_settingsPage);
     loadSettings();
 }
 
 void ApiConForm::buildSettingsPage()
 {
-    m_settingsPage = new QWidget(m_pages);
-    QWidget *page = m_settingsPage;
-
-    m_optPhone = new QRadioButton(QStringLiteral("SMART Phone"), page);
-    m_optPhone->setObjectName(QStringLiteral("optSmartPhone"));
-    m_optProvider = new QRadioButton(QStringLiteral("Network Provider API"), page);
-    m_optProvider->setObjectName(QStringLiteral("optProviderApi"));
-    m_optNone = new QRadioButton(QStringLiteral("No SMS"), page);
-    m_optNone->setObjectName(QStringLiteral("optNoSms"));
-    m_optNone->setStyleSheet(QStringLiteral("color: red"));
-    auto *options = new QHBoxLayout;
-    for (QRadioButton *o : {m_optPhone, m_optProvider, m_optNone})
-        options->addWidget(o);
-
-    auto *phone = new QGroupBox(QStringLiteral("SMART Phone"), page);
-    phone->setObjectName(QStringLiteral("fraSmartPhone"));
-    m_phoneFrame = phone;
-    m_phoneUser = box(phone, "txtUserName");
-    m_phonePassword = box(phone, "txtPassword", true);
-    m_phoneAddress = box(phone, "txtIPAddress");
-    auto *phoneForm = new QFormLayout(phone);
-    phoneForm->addRow(QStringLiteral("User Name:"), m_phoneUser);
-    phoneForm->addRow(QStringLiteral("Password:"), m_phonePassword);
-    phoneForm->addRow(QStringLiteral("IP Address:"), m_phoneAddress);
-
-    auto *provider = new QGroupBox(QStringLiteral("Network Provider API"), page);
-    provider->setObjectName(QStringLiteral("fraProviderApi"));
-    m_providerFrame = provider;
-    m_brand = box(provider, "txtBrandName");
-    m_apiSecret = box(provider, "txtApiPassword", true);
-    m_apiToken = box(provider, "txtApiText", true);
-    m_apiUrl = box(provider, "txtApiUrl");
-    auto *providerForm = new QFormLayout(provider);
-    providerForm->addRow(QStringLiteral("Brand Name:"), m_brand);
-    providerForm->addRow(QStringLiteral("Password:"), m_apiSecret);
-    providerForm->addRow(QStringLiteral("API Text:"), m_apiToken);
-    providerForm->addRow(QStringLiteral("API URL:"), m_apiUrl);
-    m_apiUrl->setMinimumWidth(300);
-
-    m_status = new QLabel(QStringLiteral("Sever Connected"), page);
-    m_status->setObjectName(QStringLiteral("lblStatus"));
-    m_status->setAutoFillBackground(true);
-    m_check = button(page, QStringLiteral("Check"), "cmdCheck");
-    auto *statusRow = new QHBoxLayout;
-    statusRow->addWidget(m_status, 1);
-    statusRow->addWidget(m_check);
-
-    auto *test = new QGroupBox(page);
-    test->setObjectName(QStringLiteral("fraTest"));
-    m_testText = new QPlainTextEdit(test);
-    m_testText->setObjectName(QStringLiteral("txtSendText"));
-    QTextOption rtl = m_testText->document()->defaultTextOption();
+    // made only now: before the password nothing of the settings exists on screen
+    m_settingsPage = new QWidget(m_ui->stkPages);
+    m_page = std::make_unique<Ui::ApiConSettings>();
+    Ui::ApiConSettings &ui = *m_page;
+    ui.setupUi(m_settingsPage);
+    QTextOption rtl = ui.txtSendText->document()->defaultTextOption();
     rtl.setTextDirection(Qt::RightToLeft);
-    m_testText->document()->setDefaultTextOption(rtl);
-    m_testText->setPlainText(DefaultTestText);
-    m_testText->setFixedHeight(m_testText->fontMetrics().lineSpacing() * 5);
-    m_testNumber = box(test, "txtMobileNo");
-    m_testNumber->setMaxLength(11);
-    m_testNumber->setText(QStringLiteral("03001234567"));
-    m_sendTest = button(test, QStringLiteral("Send SMS for Testing"), "cmdSendTest");
-    auto *testForm = new QFormLayout(test);
-    testForm->addRow(QStringLiteral("Send Text "), m_testText);
-    testForm->addRow(QStringLiteral("To mobile #"), m_testNumber);
-    testForm->addRow(QString(), m_sendTest);
-
-    auto *save = button(page, QStringLiteral("Save"), "cmdSave");
-    auto *close = button(page, QStringLiteral("Close"), "cmdClose");
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(close);
-
-    auto *layout = new QVBoxLayout(page);
-    layout->addLayout(options);
-    layout->addWidget(phone);
-    layout->addWidget(provider);
-    layout->addLayout(statusRow);
-    layout->addWidget(test);
-    layout->addLayout(buttons);
-    m_pages->addWidget(page);
+    ui.txtSendText->document()->setDefaultTextOption(rtl);
+    ui.txtSendText->setPlainText(DefaultTestText);
+    ui.txtSendText->setFixedHeight(ui.txtSendText->fontMetrics().lineSpacing() * 5);
+    ui.txtMobileNo->setText(QStringLiteral("03001234567"));
+    m_ui->stkPages->addWidget(m_settingsPage);
 
     m_sender = new SmsSender(this);
 
-    connect(m_optPhone, &QRadioButton::clicked, this,
+    connect(ui.optSmartPhone, &QRadioButton::clicked, this,
             [this] { chooseKind(GatewayKind::SmartPhone); });
-    connect(m_optProvider, &QRadioButton::clicked, this,
+    connect(ui.optProviderApi, &QRadioButton::clicked, this,
             [this] { chooseKind(GatewayKind::ProviderApi); });
-    connect(m_optNone, &QRadioButton::clicked, this, [this] { chooseKind(GatewayKind::None); });
-    connect(m_check, &QPushButton::clicked, this, &ApiConForm::check);
-    connect(save, &QPushButton::clicked, this, &ApiConForm::save);
-    connect(close, &QPushButton::clicked, this, &ApiConForm::closeForm);
-    connect(m_sendTest, &QPushButton::clicked, this, &ApiConForm::sendTest);
-    connect(m_testText, &QPlainTextEdit::textChanged, this, [this] {
-        const QString text = m_testText->toPlainText();
+    connect(ui.optNoSms, &QRadioButton::clicked, this, [this] { chooseKind(GatewayKind::None); });
+    connect(ui.cmdCheck, &QPushButton::clicked, this, &ApiConForm::check);
+    connect(ui.cmdSave, &QPushButton::clicked, this, &ApiConForm::save);
+    connect(ui.cmdClose, &QPushButton::clicked, this, &ApiConForm::closeForm);
+    connect(ui.cmdSendTest, &QPushButton::clicked, this, &ApiConForm::sendTest);
+    connect(ui.txtSendText, &QPlainTextEdit::textChanged, this, [this] {
+        QPlainTextEdit *box = m_page->txtSendText;
+        const QString text = box->toPlainText();
         if (text.size() > MaxTestText) {
-            m_testText->setPlainText(text.left(MaxTestText));
-            m_testText->moveCursor(QTextCursor::End);
+            box->setPlainText(text.left(MaxTestText));
+            box->moveCursor(QTextCursor::End);
         }
     });
 }
@@ -227,14 +125,14 @@ void ApiConForm::loadSettings()
         messages().error(this, QStringLiteral("Error"), e.message());
         return;
     }
-    m_phoneUser->setText(m_stored.phoneUserName);
-    m_phoneAddress->setText(m_stored.phoneAddress);
-    m_brand->setText(m_stored.brandName);
-    m_apiUrl->setText(m_stored.apiUrl);
+    m_page->txtUserName->setText(m_stored.phoneUserName);
+    m_page->txtIPAddress->setText(m_stored.phoneAddress);
+    m_page->txtBrandName->setText(m_stored.brandName);
+    m_page->txtApiUrl->setText(m_stored.apiUrl);
     showSecretPlaceholders();
-    QRadioButton *option = m_stored.kind == GatewayKind::SmartPhone    ? m_optPhone
-                           : m_stored.kind == GatewayKind::ProviderApi ? m_optProvider
-                                                                       : m_optNone;
+    QRadioButton *option = m_stored.kind == GatewayKind::SmartPhone    ? m_page->optSmartPhone
+                           : m_stored.kind == GatewayKind::ProviderApi ? m_page->optProviderApi
+                                                                       : m_page->optNoSms;
     option->setChecked(true);
     enableForKind(m_stored.kind);
     if (m_stored.activeSecretUnreadable())
@@ -250,16 +148,16 @@ void ApiConForm::loadSettings()
 
 void ApiConForm::showSecretPlaceholders()
 {
-    setPlaceholder(m_phonePassword, m_stored.phonePassword);
-    setPlaceholder(m_apiSecret, m_stored.apiSecret);
-    setPlaceholder(m_apiToken, m_stored.apiToken);
+    setPlaceholder(m_page->txtPassword, m_stored.phonePassword);
+    setPlaceholder(m_page->txtApiPassword, m_stored.apiSecret);
+    setPlaceholder(m_page->txtApiText, m_stored.apiToken);
 }
 
 GatewayKind ApiConForm::selectedKind() const
 {
-    if (m_optPhone->isChecked())
+    if (m_page->optSmartPhone->isChecked())
         return GatewayKind::SmartPhone;
-    if (m_optProvider->isChecked())
+    if (m_page->optProviderApi->isChecked())
         return GatewayKind::ProviderApi;
     return GatewayKind::None;
 }
@@ -277,21 +175,21 @@ void ApiConForm::chooseKind(GatewayKind kind)
 
 void ApiConForm::enableForKind(GatewayKind kind)
 {
-    m_phoneFrame->setEnabled(kind == GatewayKind::SmartPhone);
-    m_providerFrame->setEnabled(kind == GatewayKind::ProviderApi);
+    m_page->fraSmartPhone->setEnabled(kind == GatewayKind::SmartPhone);
+    m_page->fraProviderApi->setEnabled(kind == GatewayKind::ProviderApi);
 }
 
 GatewaySettings ApiConForm::boxSettings() const
 {
     GatewaySettings s = m_stored;
     s.kind = selectedKind();
-    s.phoneUserName = m_phoneUser->text().trimmed();
-    s.phonePassword = fromBox(m_phonePassword, m_stored.phonePassword);
-    s.phoneAddress = m_phoneAddress->text().trimmed();
-    s.brandName = m_brand->text().trimmed();
-    s.apiSecret = fromBox(m_apiSecret, m_stored.apiSecret);
-    s.apiToken = fromBox(m_apiToken, m_stored.apiToken);
-    s.apiUrl = m_apiUrl->text().trimmed();
+    s.phoneUserName = m_page->txtUserName->text().trimmed();
+    s.phonePassword = fromBox(m_page->txtPassword, m_stored.phonePassword);
+    s.phoneAddress = m_page->txtIPAddress->text().trimmed();
+    s.brandName = m_page->txtBrandName->text().trimmed();
+    s.apiSecret = fromBox(m_page->txtApiPassword, m_stored.apiSecret);
+    s.apiToken = fromBox(m_page->txtApiText, m_stored.apiToken);
+    s.apiUrl = m_page->txtApiUrl->text().trimmed();
     return s;
 }
 
@@ -299,9 +197,10 @@ void ApiConForm::check()
 {
     const int serial = ++m_probeSerial;
     const auto show = [this](bool connected) {
-        m_status->setText(connected ? Connected : NotConnected);
-        m_status->setStyleSheet(connected ? QStringLiteral("background-color: green; color: white")
-                                          : QStringLiteral("background-color: #ff8c00"));
+        m_page->lblStatus->setText(connected ? Connected : NotConnected);
+        m_page->lblStatus->setStyleSheet(
+            connected ? QStringLiteral("background-color: green; color: white")
+                      : QStringLiteral("background-color: #ff8c00"));
     };
     const GatewaySettings s = boxSettings();
     if (s.kind == GatewayKind::None) {
@@ -341,38 +240,40 @@ bool ApiConForm::saveChecked()
     try {
         switch (selectedKind()) {
         case GatewayKind::SmartPhone:
-            if (m_phoneUser->text().trimmed().isEmpty())
+            if (m_page->txtUserName->text().trimmed().isEmpty())
                 return refuse(QStringLiteral("User Name"),
-                              QStringLiteral("Enter User Name please."), m_phoneUser);
-            if (needed(m_phonePassword, m_stored.phonePassword))
+                              QStringLiteral("Enter User Name please."), m_page->txtUserName);
+            if (needed(m_page->txtPassword, m_stored.phonePassword))
                 return refuse(QStringLiteral("User Password"),
-                              QStringLiteral("Enter User Password please."), m_phonePassword);
-            if (tooLong(m_phonePassword))
-                return refuse(QStringLiteral("User Password"), tooLongText, m_phonePassword);
-            if (m_phoneAddress->text().trimmed().isEmpty())
+                              QStringLiteral("Enter User Password please."), m_page->txtPassword);
+            if (tooLong(m_page->txtPassword))
+                return refuse(QStringLiteral("User Password"), tooLongText, m_page->txtPassword);
+            if (m_page->txtIPAddress->text().trimmed().isEmpty())
                 return refuse(QStringLiteral("API/ Port"),
-                              QStringLiteral("Enter Mobile API/Port please."), m_phoneAddress);
-            saveSmartPhoneSettings(
-                db(), m_box,
-                {m_phoneUser->text(), typedSecret(m_phonePassword), m_phoneAddress->text()});
+                              QStringLiteral("Enter Mobile API/Port please."),
+                              m_page->txtIPAddress);
+            saveSmartPhoneSettings(db(), m_box,
+                                   {m_page->txtUserName->text(), typedSecret(m_page->txtPassword),
+                                    m_page->txtIPAddress->text()});
             break;
         case GatewayKind::ProviderApi:
-            if (m_brand->text().trimmed().isEmpty())
+            if (m_page->txtBrandName->text().trimmed().isEmpty())
                 return refuse(QStringLiteral("Brand Name"),
-                              QStringLiteral("Enter Brand Name please."), m_brand);
-            if (needed(m_apiSecret, m_stored.apiSecret))
+                              QStringLiteral("Enter Brand Name please."), m_page->txtBrandName);
+            if (needed(m_page->txtApiPassword, m_stored.apiSecret))
                 return refuse(QStringLiteral("User Password"),
-                              QStringLiteral("Enter User Password please."), m_apiSecret);
-            if (tooLong(m_apiSecret))
-                return refuse(QStringLiteral("User Password"), tooLongText, m_apiSecret);
-            if (needed(m_apiToken, m_stored.apiToken))
+                              QStringLiteral("Enter User Password please."),
+                              m_page->txtApiPassword);
+            if (tooLong(m_page->txtApiPassword))
+                return refuse(QStringLiteral("User Password"), tooLongText, m_page->txtApiPassword);
+            if (needed(m_page->txtApiText, m_stored.apiToken))
                 return refuse(QStringLiteral("API Text"),
-                              QStringLiteral("Enter Mobile API text please."), m_apiToken);
-            if (tooLong(m_apiToken))
-                return refuse(QStringLiteral("API Text"), tooLongText, m_apiToken);
+                              QStringLiteral("Enter Mobile API text please."), m_page->txtApiText);
+            if (tooLong(m_page->txtApiText))
+                return refuse(QStringLiteral("API Text"), tooLongText, m_page->txtApiText);
             saveProviderSettings(db(), m_box,
-                                 {m_brand->text(), typedSecret(m_apiSecret),
-                                  typedSecret(m_apiToken), m_apiUrl->text()});
+                                 {m_page->txtBrandName->text(), typedSecret(m_page->txtApiPassword),
+                                  typedSecret(m_page->txtApiText), m_page->txtApiUrl->text()});
             break;
         case GatewayKind::None:
             saveNoSms(db());
@@ -386,31 +287,31 @@ bool ApiConForm::saveChecked()
         messages().error(this, QStringLiteral("SMS Gateway"), QString::fromUtf8(e.what()));
         return false;
     }
-    m_brand->setText(m_stored.brandName);
-    m_apiUrl->setText(m_stored.apiUrl);
+    m_page->txtBrandName->setText(m_stored.brandName);
+    m_page->txtApiUrl->setText(m_stored.apiUrl);
     showSecretPlaceholders();
     return true;
 }
 
 void ApiConForm::sendTest()
 {
-    const QString text = m_testText->toPlainText();
-    const QString number = m_testNumber->text().trimmed();
+    const QString text = m_page->txtSendText->toPlainText();
+    const QString number = m_page->txtMobileNo->text().trimmed();
     if (text.trimmed().isEmpty()) {
         messages().warning(this, QStringLiteral("Message"),
                            QStringLiteral("Enter messgae to send."));
-        m_testText->setFocus();
+        m_page->txtSendText->setFocus();
         return;
     }
     if (!isUsableCellNumber(number)) {
         messages().warning(this, QStringLiteral("Mobile No"),
                            QStringLiteral("Enter Mobile Number in it proper format."));
-        m_testNumber->setFocus();
+        m_page->txtMobileNo->setFocus();
         return;
     }
-    m_sendTest->setEnabled(false);
+    m_page->cmdSendTest->setEnabled(false);
     m_sender->send(boxSettings(), text, number, [this](const SmsResult &result) {
-        m_sendTest->setEnabled(true);
+        m_page->cmdSendTest->setEnabled(true);
         if (result.ok() || result.status == SmsResult::Status::Off)
             messages().information(this, result.title, result.message);
         else

@@ -4,14 +4,14 @@
 #include "sms/GatewaySettings.h"
 #include "sms/SecretBox.h"
 
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
-class QStackedWidget;
-class QWidget;
+#include <memory>
+
 class SmsSender;
+
+namespace Ui {
+class ApiConForm;
+class ApiConSettings;
+} // namespace Ui
 
 // "API Setting": the SMS gateway's settings, its reachability and a test message. Nothing
 // of the settings is read or shown until the administrator password has been given.
@@ -20,6 +20,7 @@ class ApiConForm : public ChildForm
     Q_OBJECT
 public:
     explicit ApiConForm(AppContext &context, QWidget *parent = nullptr);
+    ~ApiConForm() override;
 
     bool isUnlocked() const { return m_settingsPage != nullptr; }
 
@@ -46,25 +47,7 @@ private:
     SmsSender *m_sender = nullptr;
     int m_probeSerial = 0;
 
-    QStackedWidget *m_pages;
-    QLineEdit *m_adminPassword;
+    std::unique_ptr<Ui::ApiConForm> m_ui;       // the password gate
+    std::unique_ptr<Ui::ApiConSettings> m_page; // the settings, once unlocked
     QWidget *m_settingsPage = nullptr;
-
-    QRadioButton *m_optPhone = nullptr;
-    QRadioButton *m_optProvider = nullptr;
-    QRadioButton *m_optNone = nullptr;
-    QWidget *m_phoneFrame = nullptr;
-    QLineEdit *m_phoneUser = nullptr;
-    QLineEdit *m_phonePassword = nullptr;
-    QLineEdit *m_phoneAddress = nullptr;
-    QWidget *m_providerFrame = nullptr;
-    QLineEdit *m_brand = nullptr;
-    QLineEdit *m_apiSecret = nullptr;
-    QLineEdit *m_apiToken = nullptr;
-    QLineEdit *m_apiUrl = nullptr;
-    QLabel *m_status = nullptr;
-    QPushButton *m_check = nullptr;
-    QPlainTextEdit *m_testText = nullptr;
-    QLineEdit *m_testNumber = nullptr;
-    QPushButton *m_sendTest = nullptr;
 };

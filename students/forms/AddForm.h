@@ -1,13 +1,13 @@
 #pragma once
 
+#include "core/gui/ChildForm.h"
 #include "core/gui/RecordCommands.h"
 
-#include "core/gui/ChildForm.h"
+#include <memory>
 
-class QComboBox;
-class QLineEdit;
-class QTabWidget;
-class QTableView;
+namespace Ui {
+class AddForm;
+}
 
 // frmAdd: education levels, classes and sections. The buttons act on the tab showing.
 class AddForm : public ChildForm
@@ -17,14 +17,14 @@ public:
     enum Tab { ClassTab = 0, SectionTab = 1, LevelTab = 2 };
 
     explicit AddForm(AppContext &context, QWidget *parent = nullptr);
+    ~AddForm() override;
 
     // {"tab": n} shows tab n (1: sections).
     void activate(const QVariantMap &args) override;
+    // A name typed or a row picked and not saved.
+    bool hasUnsavedChanges() const override { return m_edited; }
 
 private:
-    QWidget *buildLevelTab();
-    QWidget *buildClassTab();
-    QWidget *buildSectionTab();
     void refreshTab(int tab);
     void refillClassList();
     void refillLevelList();
@@ -36,18 +36,7 @@ private:
     void report();
     void clearFields();
 
-    QTabWidget *m_tabs = nullptr;
-    QLineEdit *m_levelId = nullptr;
-    QLineEdit *m_levelName = nullptr;
-    QTableView *m_levelGrid = nullptr;
-    QLineEdit *m_classId = nullptr;
-    QLineEdit *m_className = nullptr;
-    QComboBox *m_classLevel = nullptr;
-    QTableView *m_classGrid = nullptr;
-    QComboBox *m_sectionClass = nullptr;
-    QLineEdit *m_sectionId = nullptr;
-    QLineEdit *m_sectionName = nullptr;
-    QComboBox *m_sectionGender = nullptr;
-    QTableView *m_sectionGrid = nullptr;
+    std::unique_ptr<Ui::AddForm> m_ui;
     RecordCommands m_commands;
+    bool m_edited = false;
 };

@@ -1,4 +1,5 @@
 #include "SiblingTab.h"
+#include "ui_SiblingTab.h"
 
 #include "core/gui/FormKit.h"
 #include "students/SiblingGroups.h"
@@ -11,90 +12,39 @@
 #include "core/gui/Messages.h"
 #include "core/gui/report/ShowReport.h"
 
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace {
 constexpr auto RightsSection = SiblingGroups::RightsSection;
 // the grid's model has the running number in front of the query's columns
 constexpr int GridStidColumn = SiblingGroups::MemberStidColumn + 1;
 constexpr int GridGroupColumn = SiblingGroups::MemberGroupColumn + 1;
-
-QLabel *caption(const QString &objectName, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
 } // namespace
 
 SiblingTab::SiblingTab(AppContext &context, QWidget *parent)
-    : StudentTab(parent), m_context(context)
+    : StudentTab(parent), m_context(context), m_ui(std::make_unique<Ui::SiblingTab>())
 {
-    setObjectName(QStringLiteral("tabSiblings"));
+    m_ui->setupUi(this);
+    Ui::SiblingTab &ui = *m_ui;
+    ui.txtSibID->setValidator(DigitsOnly(ui.txtSibID));
+    FormKit::selectAllOnFocus(ui.txtSibID);
+    FormKit::onEnter(ui.txtSibID, [this] { lookupTyped(); });
+    FormKit::setUpGrid(ui.gridSibling);
 
-    m_siblingId = new QLineEdit(this);
-    m_siblingId->setObjectName(QStringLiteral("txtSibID"));
-    m_siblingId->setValidator(DigitsOnly(m_siblingId));
-    FormKit::selectAllOnFocus(m_siblingId);
-    FormKit::onEnter(m_siblingId, [this] { lookupTyped(); });
-
-    m_name = caption(QStringLiteral("lblSibName"), this);
-    m_fatherName = caption(QStringLiteral("lblSibFName"), this);
-    m_gender = caption(QStringLiteral("lblSibGender"), this);
-    m_class = caption(QStringLiteral("lblSibClass"), this);
-    m_dob = caption(QStringLiteral("lblSibDOB"), this);
-    m_cnic = caption(QStringLiteral("lblSibCNIC"), this);
-
-    auto *fields = new QFormLayout;
-    fields->addRow(QStringLiteral("St. Id:"), m_siblingId);
-    fields->addRow(QStringLiteral("Name:"), m_name);
-    fields->addRow(QStringLiteral("F.Name:"), m_fatherName);
-    fields->addRow(QStringLiteral("Gender:"), m_gender);
-    fields->addRow(QStringLiteral("Class:"), m_class);
-    fields->addRow(QStringLiteral("D.O.B:"), m_dob);
-    fields->addRow(QStringLiteral("Father CNIC:"), m_cnic);
-
-    auto *buttons = new QHBoxLayout;
-    auto button = [&](const QString &name, const QString &text) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setAutoDefault(true);
-        buttons->addWidget(b);
-        return b;
-    };
-    m_add = button(QStringLiteral("cmdSibAdd"), QStringLiteral("Add"));
-    m_remove = button(QStringLiteral("cmdSibRemove"), QStringLiteral("Remove"));
-    m_report = button(QStringLiteral("cmdSibReport"), QStringLiteral("Report"));
-    QPushButton *clearButton = button(QStringLiteral("cmdSibClear"), QStringLiteral("Clear"));
-    buttons->addStretch();
-
-    m_grid = FormKit::makeGrid(new QStandardItemModel(this), this);
-    m_grid->setObjectName(QStringLiteral("gridSibling"));
-
-    auto *left = new QVBoxLayout;
-    left->addLayout(fields);
-    left->addLayout(buttons);
-    left->addStretch();
-    auto *layout = new QHBoxLayout(this);
-    layout->addLayout(left);
-    layout->addWidget(m_grid, 1);
-
-    connect(m_add, &QPushButton::clicked, this, &SiblingTab::add);
-    connect(m_remove, &QPushButton::clicked, this, &SiblingTab::remove);
-    connect(m_report, &QPushButton::clicked, this, &SiblingTab::report);
-    connect(clearButton, &QPushButton::clicked, this, &SiblingTab::clearTyped);
+    connect(ui.cmdSibAdd, &QPushButton::clicked, this, &SiblingTab::add);
+    connect(ui.cmdSibRemove, &QPushButton::clicked, this, &SiblingTab::remove);
+    connect(ui.cmdSibReport, &QPushButton::clicked, this, &SiblingTab::report);
+    connect(ui.cmdSibClear, &QPushButton::clicked, this, &SiblingTab::clearTyped);
 
     clear();
 }
+
+SiblingTab::~SiblingTab() = default;
 
 QString SiblingTab::title() const
 {
@@ -114,7 +64,7 @@ Messages &SiblingTab::messages() const
 void SiblingTab::load(const StudentRecord &record)
 {
     m_stid = record.stid;
-    m_siblingId->clear();
+    m_ui->txtSibID->clear();
     showCaption({}, {}, {}, {}, {}, {});
     // StudentRecord::groupId is the student group (GID), not the sibling group
     try {
@@ -129,9 +79,9 @@ void SiblingTab::clear()
 {
     m_stid = 0;
     m_group = 0;
-    m_siblingId->clear();
+    m_ui->txtSibID->clear();
     showCaption({}, {}, {}, {}, {}, {});
-    auto *model = static_cast<QStandardItemModel *>(m_grid->model());
+    auto *model = static_cast<QStandardItemModel *>(m_ui->gridSibling->model());
     model->removeRows(0, model->rowCount());
     applyRights();
 }
@@ -148,7 +98,7 @@ void SiblingTab::lookupTyped()
 {
     std::optional<SiblingGroups::Caption> found;
     try {
-        found = SiblingGroups::lookup(db(), m_siblingId->text());
+        found = SiblingGroups::lookup(db(), m_ui->txtSibID->text());
     } catch (const std::exception &e) {
         failed(QStringLiteral("Siblings"), e);
     }
@@ -158,7 +108,7 @@ void SiblingTab::lookupTyped()
     }
     showCaption(found->name, found->fatherName, found->gender, found->classSection,
                 found->dob.toString(QStringLiteral("dd-MMM-yyyy")), found->cnic);
-    m_add->setFocus(Qt::TabFocusReason);
+    m_ui->cmdSibAdd->setFocus(Qt::TabFocusReason);
 }
 
 void SiblingTab::add()
@@ -170,12 +120,12 @@ void SiblingTab::add()
     }
     SiblingGroups::AddResult result;
     try {
-        result = SiblingGroups::addSibling(session, m_stid, m_siblingId->text(), false);
+        result = SiblingGroups::addSibling(session, m_stid, m_ui->txtSibID->text(), false);
         if (result.fatherNamesDiffer) {
             if (!messages().question(this, SiblingGroups::UnmatchedTitle,
                                      SiblingGroups::UnmatchedQuestion))
                 return;
-            result = SiblingGroups::addSibling(session, m_stid, m_siblingId->text(), true);
+            result = SiblingGroups::addSibling(session, m_stid, m_ui->txtSibID->text(), true);
         }
     } catch (const std::exception &e) {
         failed(QStringLiteral("Add"), e);
@@ -199,12 +149,13 @@ void SiblingTab::remove()
         messages().error(this, Access::Title, Access::NoDelete);
         return;
     }
-    const QModelIndex current = m_grid->selectionModel()->currentIndex();
+    const QModelIndex current = m_ui->gridSibling->selectionModel()->currentIndex();
     if (!current.isValid())
         return;
-    const auto *model = static_cast<const QStandardItemModel *>(m_grid->model());
+    const auto *model = static_cast<const QStandardItemModel *>(m_ui->gridSibling->model());
     const qint64 member = FormKit::cell(model, current.row(), GridStidColumn).toLongLong();
-    if (!messages().question(this, SiblingGroups::RemoveTitle, SiblingGroups::RemoveQuestion))
+    if (!messages().question(this, FormKit::formCaption(this, SiblingGroups::RemoveTitle),
+                             SiblingGroups::RemoveQuestion))
         return;
     try {
         if (Refused refusal = SiblingGroups::removeMember(session, member)) {
@@ -239,47 +190,50 @@ void SiblingTab::report()
 
 void SiblingTab::clearTyped()
 {
-    m_siblingId->clear();
+    m_ui->txtSibID->clear();
     showCaption({}, {}, {}, {}, {}, {});
-    m_siblingId->setFocus(Qt::OtherFocusReason);
+    m_ui->txtSibID->setFocus(Qt::OtherFocusReason);
 }
 
 void SiblingTab::showGroup(qint64 group)
 {
     m_group = group;
-    FormKit::fillGrid(db(), SiblingGroups::membersSql(), {group}, m_grid,
+    FormKit::fillGrid(db(), SiblingGroups::membersSql(), {group}, m_ui->gridSibling,
                       {GridStidColumn, GridGroupColumn});
     // a row is always picked while there are rows, as Remove acts on it
-    if (m_grid->model()->rowCount() > 0)
-        m_grid->setCurrentIndex(m_grid->model()->index(0, GridGroupColumn + 1));
+    if (m_ui->gridSibling->model()->rowCount() > 0)
+        m_ui->gridSibling->setCurrentIndex(
+            m_ui->gridSibling->model()->index(0, GridGroupColumn + 1));
     applyRights();
 }
 
 void SiblingTab::showCaption(const QString &name, const QString &father, const QString &gender,
                              const QString &classSection, const QString &dob, const QString &cnic)
 {
-    m_name->setText(name);
-    m_fatherName->setText(father);
-    m_gender->setText(gender);
-    m_class->setText(classSection);
-    m_dob->setText(dob);
-    m_cnic->setText(cnic);
+    m_ui->lblSibName->setText(name);
+    m_ui->lblSibFName->setText(father);
+    m_ui->lblSibGender->setText(gender);
+    m_ui->lblSibClass->setText(classSection);
+    m_ui->lblSibDOB->setText(dob);
+    m_ui->lblSibCNIC->setText(cnic);
 }
 
 void SiblingTab::applyRights()
 {
     const Session &session = m_context.session;
-    const bool rows = m_grid->model()->rowCount() > 0;
-    m_add->setEnabled(Access::has(session, RightsSection, Access::Right::Save));
-    m_remove->setEnabled(rows && Access::has(session, RightsSection, Access::Right::Delete));
-    m_report->setEnabled(rows && Access::has(session, RightsSection, Access::Right::View));
+    const bool rows = m_ui->gridSibling->model()->rowCount() > 0;
+    m_ui->cmdSibAdd->setEnabled(Access::has(session, RightsSection, Access::Right::Save));
+    m_ui->cmdSibRemove->setEnabled(rows &&
+                                   Access::has(session, RightsSection, Access::Right::Delete));
+    m_ui->cmdSibReport->setEnabled(rows &&
+                                   Access::has(session, RightsSection, Access::Right::View));
 }
 
 void SiblingTab::refuse(const Refusal &refusal)
 {
     FormKit::show(messages(), this, refusal);
     if (refusal.field == SiblingGroups::FieldSibling)
-        m_siblingId->setFocus(Qt::OtherFocusReason);
+        m_ui->txtSibID->setFocus(Qt::OtherFocusReason);
 }
 
 void SiblingTab::failed(const QString &title, const std::exception &e)

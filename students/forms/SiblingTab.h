@@ -2,12 +2,14 @@
 
 #include "StudentTab.h"
 
+#include <memory>
+
 class Database;
 class Messages;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableView;
+
+namespace Ui {
+class SiblingTab;
+}
 
 // "Siblings" page of the admission form: the shown student's brothers and sisters. Add and
 // Remove write at once; the record's own save writes nothing here.
@@ -16,6 +18,7 @@ class SiblingTab : public StudentTab
     Q_OBJECT
 public:
     SiblingTab(AppContext &context, QWidget *parent);
+    ~SiblingTab() override;
 
     QString title() const override;
     void load(const StudentRecord &record) override;
@@ -45,16 +48,5 @@ private:
     AppContext &m_context;
     qint64 m_stid = 0; // the admission form's student; 0 when none
     qint64 m_group = 0;
-
-    QLineEdit *m_siblingId = nullptr;
-    QLabel *m_name = nullptr;
-    QLabel *m_fatherName = nullptr;
-    QLabel *m_gender = nullptr;
-    QLabel *m_class = nullptr;
-    QLabel *m_dob = nullptr;
-    QLabel *m_cnic = nullptr;
-    QPushButton *m_add = nullptr;
-    QPushButton *m_remove = nullptr;
-    QPushButton *m_report = nullptr;
-    QTableView *m_grid = nullptr;
+    std::unique_ptr<Ui::SiblingTab> m_ui;
 };

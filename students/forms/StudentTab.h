@@ -42,6 +42,10 @@ public:
         Q_UNUSED(admitted);
     }
 
+    // True while the tab holds entries of its own that the record's save has not written;
+    // closing the form then asks first.
+    virtual bool hasUnsavedChanges() const { return false; }
+
     using Factory = std::function<StudentTab *(AppContext &context, QWidget *parent)>;
     // Tabs made together because they share state (the fee tabs).
     using GroupFactory = std::function<QList<StudentTab *>(AppContext &context, QWidget *parent)>;

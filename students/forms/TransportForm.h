@@ -1,13 +1,13 @@
 #pragma once
 
+#include "core/gui/ChildForm.h"
 #include "core/gui/RecordCommands.h"
 
-#include "core/gui/ChildForm.h"
+#include <memory>
 
-class QLabel;
-class QLineEdit;
-class QTabWidget;
-class QTableView;
+namespace Ui {
+class TransportForm;
+}
 
 // frmTransport: routes, vehicles and their stop times. The buttons act on the tab showing.
 class TransportForm : public ChildForm
@@ -17,12 +17,13 @@ public:
     enum Tab { RouteTab = 0, VehicleTab = 1, TimingTab = 2 };
 
     explicit TransportForm(AppContext &context, QWidget *parent = nullptr);
+    ~TransportForm() override;
+
     void activate(const QVariantMap &args) override;
+    // An entry typed or a row picked and not saved.
+    bool hasUnsavedChanges() const override { return m_edited; }
 
 private:
-    QWidget *buildRouteTab();
-    QWidget *buildVehicleTab();
-    QWidget *buildTimingTab();
     void applyRights();
     void refreshTab(int tab);
     void clearFields();
@@ -32,28 +33,7 @@ private:
     void remove();
     void report();
 
-    QTabWidget *m_tabs = nullptr;
-    QLineEdit *m_routeId = nullptr;
-    QLineEdit *m_routeName = nullptr;
-    QLineEdit *m_routeFee = nullptr;
-    QTableView *m_routeGrid = nullptr;
-    QLineEdit *m_vehicleId = nullptr;
-    QLineEdit *m_registration = nullptr;
-    QLineEdit *m_type = nullptr;
-    QLineEdit *m_driver = nullptr;
-    QLineEdit *m_contact = nullptr;
-    QLineEdit *m_route = nullptr;
-    QLabel *m_routeLabel = nullptr;
-    QTableView *m_vehicleGrid = nullptr;
-    QLineEdit *m_timingVehicle = nullptr;
-    QLineEdit *m_timingRegistration = nullptr;
-    QLineEdit *m_timingType = nullptr;
-    QLineEdit *m_timingDriver = nullptr;
-    QLineEdit *m_timingContact = nullptr;
-    QLineEdit *m_timingRoute = nullptr;
-    QLineEdit *m_stop = nullptr;
-    QLineEdit *m_departure = nullptr;
-    QLineEdit *m_arrival = nullptr;
-    QTableView *m_timingGrid = nullptr;
+    std::unique_ptr<Ui::TransportForm> m_ui;
     RecordCommands m_commands;
+    bool m_edited = false;
 };

@@ -11,6 +11,7 @@
 #include "core/db/SqlQuery.h"
 #include "core/gui/FormRegistry.h"
 #include "core/gui/InputBoxes.h"
+#include "core/gui/Messages.h"
 #include "core/gui/JobRunnerDialog.h"
 #include "core/gui/report/ShowReport.h"
 #include "fees/FeeCheck.h"
@@ -31,6 +32,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -364,7 +367,8 @@ private Q_SLOTS:
 
         auto *id = child<QLineEdit>(form, "txtSTID");
         id->setFocus();
-        id->setText(QString::number(stid));
+        id->selectAll();
+        QTest::keyClicks(id, QString::number(stid));
         QTest::keyClick(id, Qt::Key_Return);
         QCOMPARE(form.shownStudent(), stid);
         QCOMPARE(child<QLabel>(form, "lblStatus")->text(), QString("Active"));
@@ -405,6 +409,172 @@ private Q_SLOTS:
         auto *receipts =
             qobject_cast<QStandardItemModel *>(child<QTableView>(form, "grdReceipts")->model());
         QCOMPARE(receipts->rowCount(), 1);
+    }
+
+    // Enter on the save question saves; on a delete question it keeps the record.
+    void questionAnswersEnter_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("save question") << true;
+        QTest::newRow("delete question") << false;
+    }
+
+    void questionAnswersEnter()
+    {
+        QFETCH(bool, save);
+        const std::unique_ptr<QMessageBox> box(
+            Messages::questionBox(nullptr, "Receiving", "Do you want to save this record?", save));
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        QTest::keyClick(box.get(), Qt::Key_Return);
+        QVERIFY(box->clickedButton());
+        QCOMPARE(box->standardButton(box->clickedButton()),
+                 save ? QMessageBox::Yes : QMessageBox::No);
+    }
+
+    // An ID nobody has is refused at once and the previous student's figures go; a name in
+    // any case loads that student.
+    void counterRefusesUnknownIdAtOnce()
+    {
+        Harness h(20);
+        h.generateJune();
+        const qint64 stid = h.firstStudent();
+        FeeAdjForm form(*h.context);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto *id = child<QLineEdit>(form, "txtSTID");
+        id->setFocus();
+        id->selectAll();
+        QTest::keyClicks(id, QString::number(stid));
+        QTest::keyClick(id, Qt::Key_Return);
+        QCOMPARE(form.shownStudent(), stid);
+        QVERIFY(child<QLabel>(form, "lblNetBalance")->text() != "0");
+
+        h.messages.clear();
+        id->selectAll();
+        QTest::keyClicks(id, "999999");
+        QTest::keyClick(id, Qt::Key_Return);
+        QCOMPARE(h.messages.entries.size(), 1);
+        QCOMPARE(h.messages.entries.first().kind, QString("error"));
+        QCOMPARE(h.messages.lastText(), QString("There is no student with ID or name \"999999\"."));
+        QCOMPARE(form.shownStudent(), 0);
+        QCOMPARE(id->text(), QString("999999"));
+        QCOMPARE(QApplication::focusWidget(), id);
+        for (const char *label : {"lblName", "lblClass", "lblStatus", "lblSibTotal"})
+            QVERIFY2(child<QLabel>(form, label)->text().isEmpty(), label);
+        for (const char *figure : {"lblNetTotal", "lblNetBalance", "lblTotalRec", "lblBalance"})
+            QCOMPARE(child<QLabel>(form, figure)->text(), QString("0"));
+        QVERIFY(child<QLineEdit>(form, "txtTutionF")->text().isEmpty());
+        QCOMPARE(child<QTableView>(form, "grdMonths")->model()->rowCount(), 0);
+        QCOMPARE(child<QTableView>(form, "grdSiblings")->model()->rowCount(), 0);
+        QVERIFY(!child<QPushButton>(form, "cmdSave")->isEnabled());
+
+        // a student whose name is part of no other student's name
+        const qint64 other =
+            h.db->scalar("SELECT MAX(a.STID) FROM Student a WHERE NOT EXISTS (SELECT 1 FROM "
+                         "Student b WHERE b.STID <> a.STID AND UPPER(b.Name) LIKE '%' || "
+                         "UPPER(a.Name) || '%')")
+                .toLongLong();
+        QVERIFY(other > 0);
+        const QString name = LookupValue(*h.db, "Student", "Name", "STID = ?", {other}).toString();
+        id->selectAll();
+        QTest::keyClicks(id, name.toUpper());
+        QTest::keyClick(id, Qt::Key_Return);
+        QCOMPARE(form.shownStudent(), other);
+        QCOMPARE(child<QLabel>(form, "lblName")->text(), name);
+        QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(form, "txtRecNo"));
+    }
+
+    // "15OO" is not 15: the payment is refused with the text named, nothing is written.
+    void counterRefusesLettersInTheAmount()
+    {
+        Harness h(10);
+        h.generateJune();
+        const qint64 stid = h.firstStudent();
+        FeeAdjForm form(*h.context);
+        QVERIFY(form.loadStudent(stid));
+        QVERIFY(!form.hasUnsavedChanges());
+        child<QLineEdit>(form, "txtAmount")->setText("15OO");
+        form.save();
+        QCOMPARE(h.messages.entries.size(), 1);
+        QVERIFY2(h.messages.lastText().contains("15OO"), qPrintable(h.messages.lastText()));
+        QCOMPARE(h.june("Rec", stid), 0);
+        QCOMPARE(h.count("RecDetail"), 0);
+
+        child<QLineEdit>(form, "txtAmount")->setText("500");
+        QVERIFY(form.hasUnsavedChanges());
+        // an ID typed over the figures without Enter is not paid
+        h.messages.clear();
+        child<QLineEdit>(form, "txtSTID")->setText(QString::number(stid + 1));
+        form.save();
+        QCOMPARE(h.messages.entries.size(), 1);
+        QCOMPARE(h.count("RecDetail"), 0);
+        child<QLineEdit>(form, "txtSTID")->setText(QString::number(stid));
+        h.messages.clear();
+        form.save();
+        QCOMPARE(h.messages.lastText(), QString("Records Saved."));
+        QCOMPARE(h.june("Rec", stid), 500);
+        QVERIFY(!form.hasUnsavedChanges());
+        child<QLineEdit>(form, "txtStatF")->setText("75");
+        QVERIFY(form.hasUnsavedChanges());
+    }
+
+    // The main commands and the counter's boxes in view without scrolling at 1366x768 and
+    // at 1024x768, less the main window's menu, toolbar and status bar.
+    void formsFitTheScreen_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QStringList>("controls");
+        const QStringList counter{"txtSTID",   "txtRecNo",  "txtAmount", "lblBalance", "cmdSave",
+                                  "cmdUpdate", "cmdClose",  "cmdClear",  "txtTutionF", "txtDisc",
+                                  "cmdReport", "txtSearch", "lblName"};
+        const QStringList structure{"cboClass",  "txtTutionF", "txtStatF", "cmdSave",
+                                    "cmdDelete", "cmdClose",   "grdFee"};
+        for (const QSize &size : {QSize(1366, 768 - 110), QSize(1024, 768 - 110)}) {
+            const QString screen = QStringLiteral("%1x768").arg(size.width());
+            QTest::newRow(qPrintable("counter " + screen)) << "frmFeeAdj" << size << counter;
+            QTest::newRow(qPrintable("structure " + screen)) << "frmFee" << size << structure;
+        }
+    }
+
+    void formsFitTheScreen()
+    {
+        QFETCH(QString, form);
+        QFETCH(QSize, size);
+        QFETCH(QStringList, controls);
+        Harness h(20);
+        h.generateJune();
+        std::unique_ptr<ChildForm> w;
+        if (form == "frmFeeAdj")
+            w = std::make_unique<FeeAdjForm>(*h.context);
+        else
+            w = std::make_unique<FeeStructureForm>(*h.context);
+        w->resize(size);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QCOMPARE(w->size(), size);
+        for (const QString &name : controls) {
+            auto *c = w->findChild<QWidget *>(name);
+            QVERIFY2(c && c->isVisible(), qPrintable(name));
+            const QRect r(c->mapTo(w.get(), QPoint(0, 0)), c->size());
+            QVERIFY2(w->rect().contains(r), qPrintable(name));
+            QVERIFY2(c->height() >= c->minimumSizeHint().height(), qPrintable(name));
+        }
+    }
+
+    // Close ends the counter only, never the window holding it.
+    void counterCloseClosesTheFormOnly()
+    {
+        Harness h(5);
+        QWidget host;
+        auto *form = new FeeAdjForm(*h.context, &host);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(form->isVisible());
+        child<QPushButton>(*form, "cmdClose")->click();
+        QVERIFY(!form->isVisible());
+        QVERIFY(host.isVisible());
     }
 
     void counterRefusalsAndCorrection()
@@ -553,7 +723,8 @@ private Q_SLOTS:
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
 
-        child<QLineEdit>(form, "txtSearch")->setText(name);
+        // the name in other letters' case finds it on both engines
+        child<QLineEdit>(form, "txtSearch")->setText(name.toLower());
         form.search();
         auto *results = child<QListWidget>(form, "lstSearch");
         QVERIFY(results->isVisible());

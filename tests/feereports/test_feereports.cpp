@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -76,6 +77,18 @@ QString render(Database &db, const ReportRequest &r)
         return QStringLiteral("PDF failed: ") + error;
     return ReportToCsv(doc);
 }
+
+// Whether csv is the checked-in expected/<name>.csv; says what differs when not.
+bool matchesExpected(const QString &name, const QString &csv)
+{
+    QFile file(QStringLiteral(FEE_EXPECTED "/") + name + QStringLiteral(".csv"));
+    const QString expected =
+        file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    if (csv == expected)
+        return true;
+    qWarning().noquote() << name << "differs; expected:\n" << expected << "\nactual:\n" << csv;
+    return false;
+}
 } // namespace
 
 class TestFeeReports : public QObject
@@ -118,27 +131,25 @@ private Q_SLOTS:
         {
             const char *option;
             const char *layout;
-            QString expected;
         };
         const QList<Case> cases{
-            {"optFeeReceipt", "rptFeeReceipt1", name}, {"optReceiptShort", "rptReceiptA4", name},
-            {"optPrevious", "rptStFee", "700"},        {"optDetails", "rptREcDetail", "4711"},
-            {"optRegister", "rptFeeRegShort", "700"},  {"optSibling", "rptFeeReceipt1", name},
+            {"optFeeReceipt", "rptFeeReceipt1"}, {"optReceiptShort", "rptReceiptA4"},
+            {"optPrevious", "rptStFee"},         {"optDetails", "rptREcDetail"},
+            {"optRegister", "rptFeeRegShort"},   {"optSibling", "rptFeeReceipt1"},
         };
         for (const Case &c : cases) {
             child<QRadioButton>(form, c.option)->setChecked(true);
             const std::optional<ReportRequest> r = form.reportRequest();
             QVERIFY2(r.has_value(), c.option);
             QCOMPARE(r->layout, QString(c.layout));
-            const QString csv = render(*s.db, *r);
-            QVERIFY2(csv.contains(c.expected), qPrintable(QString(c.option) + ": " + csv));
+            QVERIFY2(matchesExpected(QString::fromLatin1(c.option), render(*s.db, *r)), c.option);
         }
-        for (const std::optional<ReportRequest> &r :
-             {form.monthReportRequest(0), form.receiptReportRequest(0)}) {
-            QVERIFY(r.has_value());
-            const QString csv = render(*s.db, *r);
-            QVERIFY2(csv.contains(name) && csv.contains("700"), qPrintable(r->layout + csv));
-        }
+        const std::optional<ReportRequest> month = form.monthReportRequest(0);
+        const std::optional<ReportRequest> receipt = form.receiptReportRequest(0);
+        QVERIFY(month && receipt);
+        QVERIFY(matchesExpected("monthStatement", render(*s.db, *month)));
+        QVERIFY(matchesExpected("receipt", render(*s.db, *receipt)));
+        QVERIFY(render(*s.db, *receipt).contains(name));
     }
 
     // The structure list, the admission receipt and the sibling receipt, each with the data
@@ -166,9 +177,7 @@ private Q_SLOTS:
         const std::optional<ReportRequest> admission = form.reportRequest();
         QVERIFY(admission);
         QCOMPARE(admission->layout, QString("rptAdmnRec"));
-        const QString admissionCsv = render(*s.db, *admission);
-        QVERIFY2(admissionCsv.contains(s.session->CurSession) && admissionCsv.contains("1500"),
-                 qPrintable(admissionCsv));
+        QVERIFY(matchesExpected("optAdmission", render(*s.db, *admission)));
 
         const auto [group, member] = firstActiveSiblingGroup(*s.db);
         QVERIFY2(group > 0, "the demo school has no sibling group");
@@ -180,8 +189,7 @@ private Q_SLOTS:
         const std::optional<ReportRequest> sibling = form.siblingReceiptRequest();
         QVERIFY(sibling);
         QCOMPARE(sibling->layout, QString("rptFeeRecSb"));
-        const QString siblingCsv = render(*s.db, *sibling);
-        QVERIFY2(siblingCsv.contains("900"), qPrintable(siblingCsv));
+        QVERIFY(matchesExpected("siblingReceipt", render(*s.db, *sibling)));
         QVERIFY(ReportToHtml(ReportDocument::build(*s.db, *sibling)).contains("502"));
     }
 
@@ -207,8 +215,7 @@ private Q_SLOTS:
         const std::optional<ReportRequest> r = form.reportRequest();
         QVERIFY(r.has_value());
         QCOMPARE(r->layout, layout);
-        const QString name = LookupValue(*s.db, "Student", "Name", "STID = ?", {stid}).toString();
-        QVERIFY(render(*s.db, *r).contains(name));
+        QVERIFY(matchesExpected(layout, render(*s.db, *r)));
     }
 };
 

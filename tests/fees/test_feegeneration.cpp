@@ -1,7 +1,7 @@
 #include "FeeFixture.h"
 
-#include "fees/FeeCheck.h"
 #include "core/Refusal.h"
+#include "fees/FeeCheck.h"
 #include "fees/FeeGeneration.h"
 #include "fees/FeeStructure.h"
 #include "fees/Payments.h"
@@ -336,9 +336,8 @@ private Q_SLOTS:
             GenerateMonthFeeForStudent(*s.db, *s.session, 4);
             QFAIL("the record was written");
         } catch (const Refusal &e) {
-            QVERIFY2(
-                e.text.contains(databaseFault ? "disk full" : "does not have fee structure"),
-                qPrintable(e.text));
+            QVERIFY2(e.text.contains(databaseFault ? "disk full" : "does not have fee structure"),
+                     qPrintable(e.text));
         }
         QCOMPARE(CountRecords(*s.db, "MonthFee", "STID = 4"), qint64(0));
     }
@@ -428,9 +427,20 @@ private Q_SLOTS:
             QCOMPARE(e.field, QStringLiteral("EventF"));
         }
         in.boxes["EventF"] = "40";
-        QVERIFY_THROWS_EXCEPTION(Refusal,
-                                 FeeStructures::save(*s.db, *s.session, in)); // hostel fee
+        QVERIFY_THROWS_EXCEPTION(Refusal, FeeStructures::save(*s.db, *s.session, in)); // hostel fee
         in.boxes["HostelFee"] = "50";
+        // a box that is not an amount is refused, never saved as 0
+        for (const char *typed : {"3O", "-30", "1e3", "۳۰"}) {
+            in.boxes["CompF"] = QString::fromUtf8(typed);
+            try {
+                FeeStructures::save(*s.db, *s.session, in);
+                QFAIL(typed);
+            } catch (const Refusal &e) {
+                QCOMPARE(e.field, QStringLiteral("CompF"));
+            }
+        }
+        QCOMPARE(CountRecords(*s.db, "Fee", QString()), qint64(0));
+        in.boxes["CompF"] = "30";
         in.boxes["TutionF"] = "  ";
         const qint64 id = FeeStructures::save(*s.db, *s.session, in);
         // saving the class again updates its one row of the session

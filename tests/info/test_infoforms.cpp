@@ -1,5 +1,6 @@
 #include "FormProbe.h"
 #include "MessageRecorder.h"
+#include "ScreenFit.h"
 #include "TestDb.h"
 #include "core/AppPaths.h"
 #include "core/InstitutionInfo.h"
@@ -9,6 +10,7 @@
 #include "core/gui/FormRegistry.h"
 #include "core/gui/InfoForm.h"
 #include "core/gui/InfoForms.h"
+#include "core/gui/MainWindow.h"
 #include "core/gui/OptionsForm.h"
 #include "core/gui/ProgramPrinter.h"
 #include "core/pictures/Pictures.h"
@@ -152,7 +154,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no rights") << false << "New Name" << Access::Title << Access::NoSave;
+        // without the rights the button is off, and no shortcut of the main window reaches it
+        QTest::newRow("no rights") << false << "New Name" << QString() << QString();
         QTest::newRow("blank name") << true << "   "
                                     << "Information" << InstitutionInfo::NameMissing;
     }
@@ -171,14 +174,60 @@ private Q_SLOTS:
         type(form, "txtName", name);
         type(form, "txtCity", QStringLiteral("Riverton"));
 
-        form.SaveRecord(); // Ctrl+S reaches the form even with the button disabled
+        child<QPushButton>(form, "cmdSave")->click();
 
-        QCOMPARE(messages.entries.size(), 1);
-        QCOMPARE(messages.entries[0].title, title);
-        QCOMPARE(messages.entries[0].text, message);
+        if (message.isEmpty()) {
+            QVERIFY(messages.entries.isEmpty());
+        } else {
+            QCOMPARE(messages.entries.size(), 1);
+            QCOMPARE(messages.entries[0].title, title);
+            QCOMPARE(messages.entries[0].text, message);
+        }
         QVERIFY(infoText(*f.db, 2, "Valu").isEmpty());
         QVERIFY(infoText(*f.db, 19, "Valu").isEmpty());
         QCOMPARE(f.settings.titleLine1(), QStringLiteral("SCHOOL MANAGEMENT SYSTEM"));
+    }
+
+    void infoFormTakesNoRecordShortcuts_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Ctrl+X clear") << int(Qt::Key_X);
+        QTest::newRow("Ctrl+S save") << int(Qt::Key_S);
+        QTest::newRow("Ctrl+N next") << int(Qt::Key_N);
+    }
+
+    void infoFormTakesNoRecordShortcuts()
+    {
+        QFETCH(int, key);
+        QTemporaryDir dir;
+        LocalSettings settings(dir.filePath(QStringLiteral("school.conf")));
+        FormRegistry registry;
+        registerCoreInfoForms(registry);
+        MainWindow window(registry, settings);
+        window.setLoginWidget(new QLabel(QStringLiteral("login")));
+        window.show();
+        MessageRecorder messages;
+        auto db = TestDb::createInstalled();
+        Database &database = *db;
+        StorePicture(database, pngBytes(Qt::red), QStringLiteral("info"), QStringLiteral("SNO"), 1);
+        auto session = std::make_unique<Session>(database);
+        session->loadGlobals();
+        for (SectionRights &r : session->CurRights)
+            r = SectionRights{true, true, true, true};
+        window.startSession(std::move(db), std::move(session));
+        ChildForm *form = window.openForm(QStringLiteral("frmInfo"));
+        QVERIFY(qobject_cast<InfoForm *>(form));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        type(*form, "txtName", QStringLiteral("Model School"));
+        messages.clear();
+
+        QTest::keyClick(form, Qt::Key(key), Qt::ControlModifier);
+
+        QCOMPARE(child<QLineEdit>(*form, "txtName")->text(), QStringLiteral("Model School"));
+        QVERIFY(!child<QLabel>(*form, "picLogo")->pixmap().isNull());
+        QVERIFY(messages.entries.isEmpty());
+        QVERIFY(infoText(database, 2, "Valu").isEmpty());
     }
 
     void infoFormLogo()
@@ -339,12 +388,12 @@ private Q_SLOTS:
         child<QRadioButton>(form, "optLandscape")->click(); // takes effect at once
         QCOMPARE(ProgramPrinter::orientation(f.settings), QPageLayout::Landscape);
         QVERIFY(child<QWidget>(form, "picPagePreview")->property("landscape").toBool());
+        auto *printers = child<QListWidget>(form, "lstPrinters");
+        printers->addItem(QStringLiteral("Office Laser"));
         size->setCurrentText(QStringLiteral("Legal"));
         child<QPushButton>(form, "cmdSaveSettings")->click();
         QCOMPARE(messages.lastText(), QStringLiteral("Setting saved succesfully."));
 
-        auto *printers = child<QListWidget>(form, "lstPrinters");
-        printers->addItem(QStringLiteral("Office Laser"));
         printers->setCurrentRow(printers->count() - 1);
         child<QPushButton>(form, "cmdSetDefault")->click();
         QCOMPARE(messages.lastText(),
@@ -360,6 +409,41 @@ private Q_SLOTS:
         OptionsForm again(f.context);
         QCOMPARE(child<QComboBox>(again, "cboPageSize")->currentText(), QStringLiteral("Legal"));
         QVERIFY(child<QRadioButton>(again, "optLandscape")->isChecked());
+    }
+
+    void printerSettingsWithoutAPrinterSaySo()
+    {
+        Fixture f(ini());
+        MessageRecorder messages;
+        OptionsForm form(f.context);
+        form.activate({{QStringLiteral("tab"), 3}});
+        child<QListWidget>(form, "lstPrinters")->clear(); // a computer without printers
+        child<QComboBox>(form, "cboPageSize")->setCurrentText(QStringLiteral("Letter"));
+        child<QPushButton>(form, "cmdSaveSettings")->click();
+
+        QCOMPARE(messages.entries.size(), 1);
+        QCOMPARE(messages.entries[0].kind, QStringLiteral("warning"));
+        QCOMPARE(messages.entries[0].title, QStringLiteral("Setting"));
+        QCOMPARE(messages.lastText(), ProgramPrinter::NoPrinterMessage);
+        // kept all the same: PDF files are made on this page size
+        QCOMPARE(ProgramPrinter::pageSize(f.settings), QPageSize::Letter);
+    }
+
+    void formsFitASmallScreen()
+    {
+        Fixture f(ini());
+        MessageRecorder messages;
+        InfoForm info(f.context);
+        QVERIFY(
+            fitsSmallScreen(info, {"cmdBrowse", "txtEmail", "cmdSave", "cmdClear", "cmdClose"}));
+        OptionsForm options(f.context);
+        auto *tabs = child<QTabWidget>(options, "tabOptions");
+        QVERIFY(fitsSmallScreen(options, {"cmdBrowseExamController", "txtRegTag", "cmdSave",
+                                          "cmdSaveImages", "cmdClose"}));
+        tabs->setCurrentIndex(2);
+        QVERIFY(fitsSmallScreen(options, {"txtSchoolCode", "cmdBrowseSLCHeading", "cmdClose"}));
+        tabs->setCurrentIndex(3);
+        QVERIFY(fitsSmallScreen(options, {"cmdSaveSettings", "cmdSetDefault", "cmdClose"}));
     }
 
     void printerTabShowsOtherSizes()

@@ -1,11 +1,19 @@
+#include "MessageRecorder.h"
+#include "ScreenFit.h"
 #include "TestDb.h"
 #include "core/Dashboard.h"
+#include "core/LocalSettings.h"
+#include "core/MainCommands.h"
 #include "core/Session.h"
 #include "core/db/SqlQuery.h"
+#include "core/gui/AppContext.h"
+#include "core/gui/DashboardForm.h"
 #include "tools/demo/DemoSchool.h"
 
 #include <QHash>
+#include <QLabel>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -217,6 +225,32 @@ private Q_SLOTS:
                  QStringList({"api-user", "api-pw", "443", "https://sms.test/send"}));
     }
 
+    void formShowsTheFiguresOnASmallScreen()
+    {
+        QString sessionName;
+        auto db = school(&sessionName);
+        Session s(*db);
+        s.loadGlobals();
+        s.setToday(Today);
+        QTemporaryDir dir;
+        LocalSettings settings(dir.filePath(QStringLiteral("school.conf")));
+        AppContext context{s, settings, nullptr};
+        MessageRecorder messages;
+        DashboardForm form(context);
+        form.refresh();
+
+        QStringList commands{QStringLiteral("cmdClose"), QStringLiteral("lblSalaryPaid")};
+        for (const MainCommands::DashButton &b : MainCommands::dashboardButtons())
+            commands.append(b.key);
+        QVERIFY(fitsSmallScreen(form, commands));
+        QVERIFY(messages.entries.isEmpty());
+        const Dashboard::Figures f = Dashboard::figures(s);
+        QCOMPARE(form.findChild<QLabel *>(QStringLiteral("lblActiveStudents"))->text(),
+                 QString::number(f.activeStudents));
+        QCOMPARE(form.findChild<QLabel *>(QStringLiteral("lblFeeOutstanding"))->text(),
+                 QString::number(f.feeOutstanding));
+    }
+
     void nameCaption()
     {
         auto db = TestDb::createInstalled();
@@ -226,5 +260,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDashboard)
+QTEST_MAIN(TestDashboard)
 #include "test_dashboard.moc"

@@ -145,6 +145,56 @@ private Q_SLOTS:
         preview->close();
     }
 
+    void savePdfOffersTitleAndDateInDocuments()
+    {
+        Office office;
+        office.session.setToday(QDate(2026, 2, 14));
+        MessageRecorder messages;
+        ReportPreview *preview = ShowReport(
+            office.context, siblingFeeReportRequest(QStringLiteral("Feb-2026")), nullptr);
+        QVERIFY(preview);
+        QTemporaryDir dir;
+        const QString chosen = dir.filePath(QStringLiteral("chosen.pdf"));
+        QString offered;
+        preview->setSaveFileChooser([&](QWidget *, const QString &suggested) {
+            offered = suggested;
+            return chosen;
+        });
+        preview->savePdf();
+        preview->close();
+
+        const QFileInfo file(offered);
+        QCOMPARE(file.fileName(), QStringLiteral("Sibling Fee Report 14-Feb-2026.pdf"));
+        QCOMPARE(file.absolutePath(),
+                 QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                     .absolutePath());
+        QVERIFY(messages.entries.isEmpty());
+        QVERIFY(QFileInfo(chosen).size() > 0);
+    }
+
+    void reportFileBaseName_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "Fee Structure"
+                               << "Fee Structure 14-Feb-2026";
+        QTest::newRow("separators") << "Class 1/A: Fees*?"
+                                    << "Class 1-A- Fees-- 14-Feb-2026";
+        QTest::newRow("no way up") << "../../etc/passwd"
+                                   << "etc-passwd 14-Feb-2026";
+        QTest::newRow("spaces and lines") << "  Result\n Sheet "
+                                          << "Result Sheet 14-Feb-2026";
+        QTest::newRow("no title") << ""
+                                  << "Report 14-Feb-2026";
+    }
+
+    void reportFileBaseName()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, name);
+        QCOMPARE(ReportFileBaseName(title, QDate(2026, 2, 14)), name);
+    }
+
     void failuresShowErrorInPrinting()
     {
         Office office;

@@ -1,5 +1,6 @@
 #include "FakeGateway.h"
 #include "MessageRecorder.h"
+#include "ScreenFit.h"
 #include "TestDb.h"
 #include "core/LocalSettings.h"
 #include "core/Session.h"
@@ -257,6 +258,17 @@ private Q_SLOTS:
         QTRY_COMPARE(m_messages.entries.size(), 1);
         QCOMPARE(m_messages.entries.first().kind, QStringLiteral("error"));
         QVERIFY(m_messages.lastText().contains(QLatin1String("HTTP 500")));
+    }
+
+    void fitsASmallScreen()
+    {
+        saveProviderSettings(
+            *m_db, box(),
+            {QStringLiteral("BRAND"), QStringLiteral("sec"), QStringLiteral("tok"), closedUrl()});
+        open();
+        QVERIFY(fitsSmallScreen(*m_form, {"cmdOK", "cmdGateClose"}));
+        unlock(QString::fromLatin1(TestDb::AdminPassword));
+        QVERIFY(fitsSmallScreen(*m_form, {"cmdCheck", "cmdSendTest", "cmdSave", "cmdClose"}));
     }
 
 private:

@@ -6,8 +6,10 @@
 #include "core/db/DataHelpers.h"
 #include "core/db/DbError.h"
 #include "core/db/Transaction.h"
-#include "students/forms/AddForm.h"
 #include "core/gui/RecordCommands.h"
+#include "students/StudentStore.h"
+#include "students/forms/AddForm.h"
+#include "students/forms/SiblingTab.h"
 #include "students/forms/StudentForm.h"
 #include "students/forms/StudentTab.h"
 #include "students/forms/TransportForm.h"
@@ -220,6 +222,43 @@ private Q_SLOTS:
         QVERIFY(!grid->isVisible());
     }
 
+    // A new admission's "Admitted to Class:" follows the present class; a continuing
+    // student's stays.
+    void admittedClassFollowsThePresentClass()
+    {
+        FormHarness h;
+        StudentForm form(h.context);
+        auto *present = child<QComboBox>(form, "cboClass");
+        auto *admitted = child<QComboBox>(form, "cboAdmClass");
+        present->setCurrentIndex(1);
+        QCOMPARE(admitted->currentText(), QString("Two"));
+        QCOMPARE(child<QComboBox>(form, "cboSection")->count(), 1);
+        child<QRadioButton>(form, "optContinuing")->setChecked(true);
+        present->setCurrentIndex(0);
+        QCOMPARE(admitted->currentText(), QString("Two"));
+    }
+
+    // Enter in the search box goes to the first match, Enter there opens it.
+    void searchEnterTakesTheFirstMatch()
+    {
+        FormHarness h;
+        h.school.addStudent(31, 1, true, QStringLiteral("Hamza Raza"));
+        h.school.addStudent(32, 2, true, QStringLiteral("Hamza Ali"));
+        h.school.addStudent(33, 3, true, QStringLiteral("Hamza Zaman"));
+        StudentForm form(h.context);
+        form.show();
+        auto *search = child<QLineEdit>(form, "txtSearch");
+        auto *grid = child<QTableView>(form, "gridSearch");
+
+        type(form, "txtSearch", "hamza");
+        QCOMPARE(grid->model()->rowCount(), 3);
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(grid->currentIndex().row(), 0);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(form.loadedStudent(), std::optional<qint64>(32));
+        QVERIFY(!grid->isVisible());
+    }
+
     void aTabCanStopOrUndoTheSave()
     {
         FormHarness h;
@@ -270,6 +309,111 @@ private Q_SLOTS:
         QCOMPARE(LookupValue(*h.school.db, "StdPic", "Picture", "STID = 1").toByteArray(),
                  f.readAll());
         QVERIFY(!child<QLabel>(form, "imgPhoto")->pixmap().isNull());
+    }
+
+    // For a saved student Add Image writes at once; browsing away and back keeps it.
+    void photographOfASavedStudentIsStoredAtOnce()
+    {
+        FormHarness h;
+        h.school.addStudent(11, 1, true);
+        h.school.addStudent(12, 2, true);
+        StudentForm form(h.context);
+        const QString small = h.dir.filePath("small.png");
+        QImage image(8, 10, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        QVERIFY(image.save(small));
+        QFile f(small);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+
+        type(form, "txtSTID", "11");
+        form.lookupTypedId();
+        QVERIFY(form.setPhotoFromFile(small));
+        QCOMPARE(LookupValue(*h.school.db, "StdPic", "Picture", "STID = 11").toByteArray(), bytes);
+        QVERIFY(!form.hasUnsavedChanges());
+
+        form.NextRecord();
+        QCOMPARE(form.loadedStudent(), std::optional<qint64>(12));
+        QVERIFY(child<QLabel>(form, "imgPhoto")->pixmap().isNull());
+        form.PreviousRecord();
+        QCOMPARE(form.loadedStudent(), std::optional<qint64>(11));
+        QVERIFY(!child<QLabel>(form, "imgPhoto")->pixmap().isNull());
+        QCOMPARE(LookupValue(*h.school.db, "StdPic", "Picture", "STID = 11").toByteArray(), bytes);
+
+        child<QPushButton>(form, "cmdDeleteImage")->click();
+        QCOMPARE(h.messages.entries.last().title, QString("Student Information"));
+        QCOMPARE(CountRecords(*h.school.db, "StdPic", ""), qint64(0));
+    }
+
+    // What closing asks about: entries changed since the load or clear, a photograph waiting
+    // for a new record's save, and nothing once saved.
+    void unsavedChangesAreKnown()
+    {
+        FormHarness h;
+        h.school.addStudent(11, 1, true);
+        StudentForm form(h.context);
+        QVERIFY(!form.hasUnsavedChanges());
+        type(form, "txtName", "Hira Noor");
+        QVERIFY(form.hasUnsavedChanges());
+        form.ClearRecord();
+        QVERIFY(!form.hasUnsavedChanges());
+
+        const QString small = h.dir.filePath("small.png");
+        QImage image(8, 10, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(small));
+        QVERIFY(form.setPhotoFromFile(small));
+        QVERIFY(form.hasUnsavedChanges());
+        QCOMPARE(CountRecords(*h.school.db, "StdPic", ""), qint64(0));
+
+        type(form, "txtSTID", "11");
+        form.lookupTypedId();
+        QVERIFY(!form.hasUnsavedChanges());
+        child<QRadioButton>(form, "optFemale")->setChecked(true);
+        QVERIFY(form.hasUnsavedChanges());
+        form.SaveRecord();
+        QVERIFY(!form.hasUnsavedChanges());
+        QCOMPARE(LookupValue(*h.school.db, "Student", "Gender", "STID = 11").toString(),
+                 QString("Female"));
+
+        AddForm classes(h.context);
+        QVERIFY(!classes.hasUnsavedChanges());
+        QTest::keyClicks(child<QLineEdit>(classes, "txtClassName"), "Three");
+        QVERIFY(classes.hasUnsavedChanges());
+        child<QPushButton>(classes, "cmdSave")->click();
+        QVERIFY(!classes.hasUnsavedChanges());
+    }
+
+    // Every delete question is titled with its form's caption.
+    void deleteQuestionsCarryTheCaption()
+    {
+        FormHarness h;
+        h.school.setRights(5, {true, true, true, true});
+        h.messages.answers = {false, false, false};
+        AddForm classes(h.context);
+        child<QPushButton>(classes, "cmdDelete")->click();
+        TransportForm transport(h.context);
+        child<QPushButton>(transport, "cmdDelete")->click();
+        h.school.addStudent(11, 1, true);
+        StudentForm student(h.context);
+        type(student, "txtSTID", "11");
+        student.lookupTypedId();
+        child<QPushButton>(student, "cmdDelete")->click();
+        h.school.addStudent(12, 2, true);
+        h.school.db->exec("INSERT INTO Sibling (STID, SBGID) VALUES (11, 1), (12, 1)");
+        auto *siblings = new SiblingTab(h.context, &student);
+        siblings->load(*StudentStore::loadStudent(*h.school.db, 11));
+        h.messages.answers = {false};
+        child<QPushButton>(*siblings, "cmdSibRemove")->click();
+
+        QStringList titles;
+        for (const auto &e : h.messages.entries)
+            titles << e.kind + ": " + e.title;
+        QCOMPARE(titles,
+                 (QStringList{"question: Addition Section", "question: Transport Section",
+                              "question: Student Information", "question: Student Information"}));
+        QCOMPARE(CountRecords(*h.school.db, "Sibling", ""), qint64(2));
+        QCOMPARE(CountRecords(*h.school.db, "Student", ""), qint64(2));
     }
 
     void classesFormTabsNumbersAndRights()
@@ -365,6 +509,22 @@ private Q_SLOTS:
         QVERIFY(!commands.save([]() -> Refused { throw DbError(QStringLiteral("disk full")); }));
         QCOMPARE(h.messages.entries.last().title, QString("Save"));
         QCOMPARE(h.messages.lastText(), QString("disk full"));
+        other->setFocus();
+        QVERIFY(!commands.save([]() -> Refused {
+            throw Refusal({}, QStringLiteral("Name taken"), QStringLiteral("Name"));
+        }));
+        QCOMPARE(h.messages.entries.last().title, QString("Save"));
+        QCOMPARE(h.messages.lastText(), QString("Name taken"));
+        QCOMPARE(QApplication::focusWidget(), name);
+
+        // a saved record shown: Save asks for the Edit right
+        h.school.setRights(1, {true, false, true, true});
+        commands.setEditing(true);
+        QVERIFY(!commands.save(fine));
+        QCOMPARE(h.messages.lastText(), Access::NoEdit);
+        commands.setEditing(false);
+        QVERIFY(commands.save(fine));
+        QCOMPARE(ran, 2);
     }
 };
 

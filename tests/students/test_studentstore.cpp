@@ -298,6 +298,40 @@ private Q_SLOTS:
         QVERIFY(readPhoto(*s.db, 5).isEmpty());
     }
 
+    // Add Image and Delete Image on a saved student write at once, alone.
+    void photoOfASavedStudentChangesAtOnce()
+    {
+        SmallSchool s;
+        s.addStudent(5, 1, true);
+        s.addStudent(6, 2, false);
+        const PhotoChange photo{PhotoChange::Action::Replace, QByteArray("picture bytes")};
+
+        QVERIFY(!storePhoto(s.session, 5, photo));
+        QCOMPARE(readPhoto(*s.db, 5), QByteArray("picture bytes"));
+        QVERIFY(!storePhoto(s.session, 5, {PhotoChange::Action::Replace, QByteArray("newer")}));
+        QCOMPARE(readPhoto(*s.db, 5), QByteArray("newer"));
+        QCOMPARE(CountRecords(*s.db, "StdPic", ""), qint64(1));
+
+        const Refused withdrawn = storePhoto(s.session, 6, photo);
+        QVERIFY(withdrawn);
+        QCOMPARE(withdrawn->field, FieldStid);
+        QVERIFY(storePhoto(s.session, 99, photo));
+        const Refused big =
+            storePhoto(s.session, 5, {PhotoChange::Action::Replace, QByteArray(61446, 'x')});
+        QVERIFY(big);
+        QCOMPARE(big->title, QString("Image Size"));
+        s.setRights(1, {true, false, true, true});
+        const Refused noEdit = storePhoto(s.session, 5, {PhotoChange::Action::Remove, {}});
+        QVERIFY(noEdit);
+        QCOMPARE(noEdit->text, Access::NoEdit);
+        QCOMPARE(readPhoto(*s.db, 5), QByteArray("newer"));
+        QCOMPARE(CountRecords(*s.db, "StdPic", "STID <> 5"), qint64(0));
+
+        s.setRights(1, {true, true, true, true});
+        QVERIFY(!storePhoto(s.session, 5, {PhotoChange::Action::Remove, {}}));
+        QCOMPARE(CountRecords(*s.db, "StdPic", ""), qint64(0));
+    }
+
     void deleteRefusesMoneyReceived()
     {
         SmallSchool s;

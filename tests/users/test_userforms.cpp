@@ -1,9 +1,11 @@
 #include "FormProbe.h"
 #include "MessageRecorder.h"
+#include "ScreenFit.h"
 #include "TestDb.h"
 #include "core/LocalSettings.h"
 #include "core/db/DataHelpers.h"
 #include "core/gui/AdminForm.h"
+#include "core/gui/AdminPasswordDialog.h"
 #include "core/gui/ChangePasswordForm.h"
 #include "core/gui/LoginForm.h"
 #include "core/security/AdminPassword.h"
@@ -140,6 +142,43 @@ private Q_SLOTS:
         type(form, "txtPassword", kClerkPw);
         form.login();
         QCOMPARE(emitted, 1);
+    }
+
+    void loginFormGuidesANewSchool()
+    {
+        // the embedded school of a first start does not exist yet
+        LoginForm fresh(*m_settings, {});
+        fresh.setEmbeddedFile(m_dir.filePath(QStringLiteral("first/school.db")));
+        QVERIFY(fresh.showsFirstStart());
+        QVERIFY(child<QLineEdit>(fresh, "txtUserName")->text().isEmpty());
+        QCOMPARE(child<QLabel>(fresh, "lblFirstStart")->text(), Login::FirstStartMessage);
+
+        // a school without users, on either engine: the login attempt says what to do
+        DbUrl url;
+        TestDb::createInstalled(&url);
+        m_settings->setLastServer(url.toString());
+        MessageRecorder messages;
+        LoginForm form(*m_settings, {});
+        form.setEmbeddedFile(m_dir.filePath(QStringLiteral("unused.db")));
+        int emitted = 0;
+        connect(&form, &LoginForm::loggedIn, this, [&](Login::Outcome *) { ++emitted; });
+        type(form, "txtUserName", QStringLiteral("admin"));
+        type(form, "txtPassword", QStringLiteral("anything"));
+        click(form, "cmdLogin");
+        QCOMPARE(emitted, 0);
+        QCOMPARE(messages.entries.size(), 1);
+        QCOMPARE(messages.entries[0].title, Login::FirstStartTitle);
+        QCOMPARE(messages.lastText(), Login::FirstStartMessage);
+        QVERIFY(form.showsFirstStart());
+        QVERIFY(child<QLineEdit>(form, "txtUserName")->text().isEmpty());
+
+        // once the administrator has added a user, that user logs in and the guidance goes
+        Users::saveUser(*TestDb::reopen(url), {0, kClerk, {}, {}}, kClerkPw);
+        type(form, "txtUserName", kClerk);
+        type(form, "txtPassword", kClerkPw);
+        click(form, "cmdLogin");
+        QCOMPARE(emitted, 1);
+        QVERIFY(!form.showsFirstStart());
     }
 
     void serverBoxUnlocksOnDoubleClick()
@@ -353,6 +392,28 @@ private Q_SLOTS:
         QCOMPARE(Users::checkLogin(*db, kClerk, kClerkPw).has_value(), !changed);
     }
 
+    void changePasswordWithEnterOnly()
+    {
+        auto db = TestDb::createInstalled();
+        Session session(*db);
+        session.CurUserID = Users::saveUser(*db, {0, kClerk, {}, {}}, kClerkPw);
+        session.CurUserName = kClerk;
+        AppContext context{session, *m_settings, nullptr};
+        MessageRecorder messages;
+        ChangePasswordForm form(context);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(form, "txtPrevPW"));
+        for (const QString &text : {kClerkPw, QStringLiteral("n3w pw"), QStringLiteral("n3w pw")}) {
+            QWidget *box = QApplication::focusWidget();
+            QVERIFY(qobject_cast<QLineEdit *>(box));
+            QTest::keyClicks(box, text);
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+        QCOMPARE(messages.texts(), QStringList{ChangePasswordForm::Changed});
+        QVERIFY(Users::checkLogin(*db, kClerk, QStringLiteral("n3w pw")));
+    }
+
     void changePasswordOfAUserRemovedMeanwhile()
     {
         auto db = TestDb::createInstalled();
@@ -364,6 +425,31 @@ private Q_SLOTS:
         ChangePasswordForm form(context);
         click(form, "cmdSave");
         QCOMPARE(messages.lastText(), ChangePasswordForm::WrongPrevious);
+    }
+
+    void formsFitASmallScreen()
+    {
+        auto db = TestDb::createInstalled();
+        Session session(*db);
+        session.CurUserName = kClerk;
+        AppContext context{session, *m_settings, nullptr};
+        MessageRecorder messages;
+
+        LoginForm login(*m_settings, {});
+        QVERIFY(fitsSmallScreen(login, {"txtPassword", "cmdLogin", "cmdAdmin"}));
+        ChangePasswordForm change(context);
+        QVERIFY(fitsSmallScreen(change, {"txtConfirmPW", "cmdSave", "cmdClose"}));
+        AdminPasswordDialog dialog(*db);
+        QVERIFY(fitsSmallScreen(dialog, {"txtConfirmPW"}));
+
+        AdminForm admin(*db, *m_settings, nullptr);
+        QVERIFY(unlock(admin, kAdminPw));
+        auto *tabs = child<QTabWidget>(admin, "tabAdmin");
+        QVERIFY(fitsSmallScreen(admin, {"cmdSave", "cmdDelete", "cmdClear", "grdUsers"}));
+        tabs->setCurrentIndex(1);
+        QVERIFY(fitsSmallScreen(admin, {"cmdSaveAdmin", "cmdClearAdmin"}));
+        tabs->setCurrentIndex(2);
+        QVERIFY(fitsSmallScreen(admin, {"cmbUser", "COAE", "chkAllDown2E", "cmdSaveRights"}));
     }
 
 private:

@@ -229,6 +229,33 @@ private Q_SLOTS:
         QVERIFY(!Users::changePassword(*db, 42, QString(), QStringLiteral("x")));
     }
 
+    void newAdministratorPassword_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("confirmation");
+        QTest::addColumn<QString>("field"); // empty: taken
+        QTest::newRow("too short") << "abc12"
+                                   << "abc12"
+                                   << "password";
+        QTest::newRow("not the same") << "abc123"
+                                      << "abc124"
+                                      << "confirmation";
+        QTest::newRow("taken") << "abc123"
+                               << "abc123"
+                               << "";
+    }
+
+    void newAdministratorPassword()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, confirmation);
+        QFETCH(QString, field);
+        const Refused refused = AdminPassword::refuseNew(password, confirmation);
+        QCOMPARE(refused.has_value(), !field.isEmpty());
+        if (refused)
+            QCOMPARE(refused->field, field);
+    }
+
     void serverUrl_data()
     {
         QTest::addColumn<QString>("text");
@@ -317,6 +344,47 @@ private Q_SLOTS:
         QVERIFY(!out.db && !out.session);
         QCOMPARE(out.messageTitle, QStringLiteral("Login"));
         QCOMPARE(out.message, QStringLiteral("User Name or Password is incorrect. can not login."));
+    }
+
+    void loginToASchoolWithoutUsersSaysWhatToDo()
+    {
+        DbUrl url;
+        TestDb::createInstalled(&url);
+        const Login::Outcome out =
+            Login::perform(request(url, QStringLiteral("admin"), QStringLiteral("x")), QString());
+        QVERIFY(!out.ok);
+        QVERIFY(out.connected);
+        QVERIFY(out.noUsers);
+        QCOMPARE(out.messageTitle, Login::FirstStartTitle);
+        QCOMPARE(out.message, Login::FirstStartMessage);
+
+        auto db = TestDb::reopen(url);
+        addClerk(*db);
+        const Login::Outcome wrong =
+            Login::perform(request(url, kClerk, QStringLiteral("nope")), QString());
+        QVERIFY(!wrong.noUsers);
+        QCOMPARE(wrong.message, Login::WrongUserMessage);
+    }
+
+    void isNewSchool()
+    {
+        QTemporaryDir dir;
+        const QString embedded = dir.filePath(QStringLiteral("data/school.db"));
+        QVERIFY(Login::isNewSchool(QString(), embedded)); // before the first start
+        // another file that is not there is a mistake for the login to report
+        QVERIFY(!Login::isNewSchool(dir.filePath(QStringLiteral("elsewhere.db")), embedded));
+        // a server is not asked
+        QVERIFY(!Login::isNewSchool(QStringLiteral("postgresql://office@127.0.0.1:1/school"),
+                                    embedded));
+
+        Login::Request r;
+        r.defaultAdminPassword = QStringLiteral("first-pw");
+        Login::Outcome made = Login::openSchool(r, embedded);
+        QVERIFY2(made.ok, qPrintable(made.message));
+        QVERIFY(Login::isNewSchool(QString(), embedded)); // made, still without users
+        QVERIFY(Login::isNewSchool(embedded, embedded));
+        addClerk(*made.db);
+        QVERIFY(!Login::isNewSchool(QString(), embedded));
     }
 
     void databaseWithoutSchool()

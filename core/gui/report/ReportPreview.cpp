@@ -1,7 +1,7 @@
 #include "ReportPreview.h"
 
 #include "ShowReport.h"
-#include "core/AppPaths.h"
+#include "core/Session.h"
 #include "core/gui/AppContext.h"
 #include "core/gui/Messages.h"
 #include "core/gui/ProgramPrinter.h"
@@ -13,6 +13,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -25,7 +26,8 @@ ReportPreview::ReportPreview(AppContext &context, ReportDocument doc, QWidget *p
     setWindowTitle(m_doc.title());
     ProgramPrinter::configure(*m_printer, m_context.settings, m_doc.orientation());
     SetReportMargins(*m_printer);
-    m_printer->setDocName(m_doc.title());
+    // the print dialog offers this name when printing to a file
+    m_printer->setDocName(ReportFileBaseName(m_doc.title(), m_context.session.today()));
 
     auto *bar = new QToolBar(this);
     QAction *print = bar->addAction(tr("Print"), this, &ReportPreview::print);
@@ -80,12 +82,21 @@ void ReportPreview::print()
             QStringLiteral("The printer %1 cannot be used.").arg(m_printer->printerName()));
 }
 
+QString ReportPreview::suggestedPdfPath() const
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(ReportFileBaseName(m_doc.title(), m_context.session.today()) +
+                                 QStringLiteral(".pdf"));
+}
+
 void ReportPreview::savePdf()
 {
-    const QString suggested =
-        QDir(AppPaths::dataFolder()).filePath(m_doc.layout().name() + QStringLiteral(".pdf"));
     const QString path =
-        QFileDialog::getSaveFileName(this, tr("Save PDF"), suggested, tr("PDF files (*.pdf)"));
+        m_chooseSaveFile ? m_chooseSaveFile(this, suggestedPdfPath())
+                         : QFileDialog::getSaveFileName(this, tr("Save PDF"), suggestedPdfPath(),
+                                                        tr("PDF files (*.pdf)"));
     if (path.isEmpty())
         return;
     QString error;

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 struct AppContext;
@@ -26,6 +27,12 @@ public:
     // Writes the report as a PDF file; false with the reason in error when it cannot.
     bool writePdf(const QString &path, QString *error) const;
 
+    // Where "Save PDF" starts: the user's documents folder, the report's title and the date.
+    QString suggestedPdfPath() const;
+    // Asks where to save (empty: cancelled), starting from suggested. Tests give their own.
+    using SaveFileChooser = std::function<QString(QWidget *parent, const QString &suggested)>;
+    void setSaveFileChooser(SaveFileChooser chooser) { m_chooseSaveFile = std::move(chooser); }
+
 public Q_SLOTS:
     void print();
     void savePdf();
@@ -35,4 +42,5 @@ private:
     ReportDocument m_doc;
     std::unique_ptr<QPrinter> m_printer;
     QPrintPreviewWidget *m_preview = nullptr;
+    SaveFileChooser m_chooseSaveFile;
 };

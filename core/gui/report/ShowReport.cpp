@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <optional>
@@ -36,6 +37,20 @@ std::optional<ReportDocument> buildDocument(Database &db, const ReportRequest &r
     return std::nullopt;
 }
 } // namespace
+
+QString ReportFileBaseName(const QString &title, const QDate &date)
+{
+    QString name = title.simplified();
+    static const QRegularExpression unsafe(QStringLiteral(R"([/\\:*?"<>|]|[\x00-\x1f])"));
+    name.replace(unsafe, QStringLiteral("-"));
+    // a leading dot would hide the file
+    while (name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('-')))
+        name.remove(0, 1);
+    name = name.trimmed();
+    if (name.isEmpty())
+        name = QStringLiteral("Report");
+    return name + QLatin1Char(' ') + date.toString(QStringLiteral("dd-MMM-yyyy"));
+}
 
 void SetReportMargins(QPagedPaintDevice &device)
 {

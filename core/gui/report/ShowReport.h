@@ -2,6 +2,7 @@
 
 #include "core/report/ReportRequest.h"
 
+#include <QDate>
 #include <QPageSize>
 #include <QString>
 #include <QVariantList>
@@ -37,6 +38,10 @@ bool WriteReportPdf(const ReportDocument &doc, const QString &pdfPath, QString *
 // Paints the report on a printer or PDF writer set up by the caller; returns the pages
 // painted (0 when the device cannot be painted on).
 int PaintReport(const ReportDocument &doc, QPagedPaintDevice &device);
+
+// The name a saved or printed copy of a report is offered under: its title and the date
+// ("Fee Structure 13-Dec-2026"), without characters a file name cannot hold; no extension.
+QString ReportFileBaseName(const QString &title, const QDate &date);
 
 // The margins every report page gets.
 void SetReportMargins(QPagedPaintDevice &device);
