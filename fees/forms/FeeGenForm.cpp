@@ -8,10 +8,16 @@
 #include "core/db/DataHelpers.h"
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
+#include "core/db/SqlQuery.h"
+#include "core/gui/ClassSectionPicker.h"
+#include "core/gui/EnterNavigation.h"
+#include "core/gui/FormKit.h"
+#include "core/gui/InputBoxes.h"
 #include "core/gui/JobRunner.h"
 #include "core/gui/KeyFilters.h"
 #include "core/gui/ListFill.h"
 #include "core/gui/Messages.h"
+#include "core/gui/MonthPicker.h"
 #include "fees/FeeGeneration.h"
 #include "fees/FeeStructure.h"
 
@@ -56,18 +62,38 @@ FeeGenForm::FeeGenForm(AppContext &context, QWidget *parent)
     // the percentage changes by its arrows only
     if (auto *text = m_ui->txtFine->findChild<QLineEdit *>())
         text->setReadOnly(true);
-    m_ui->txtFineBal->setValidator(DigitsOnly(m_ui->txtFineBal));
+    m_ui->txtFineBal->setCaption(QStringLiteral("Balance"));
+    m_ui->dtpDue->setCaption(QStringLiteral("Due Date for Fee Payment"));
+    m_ui->dtpDue->setRequired(true);
     connect(m_ui->txtFineBal, &QLineEdit::editingFinished, this, [this] {
-        const QString threshold = m_ui->txtFineBal->text();
-        if (threshold.isEmpty())
+        // a threshold the box refuses is not stored
+        const std::optional<qint64> threshold = m_ui->txtFineBal->value();
+        if (m_ui->txtFineBal->text().isEmpty() || !threshold)
             return;
         try {
-            db().exec(QStringLiteral("UPDATE info SET Valu2 = ? WHERE SNO = 24"), {threshold});
+            db().exec(QStringLiteral("UPDATE info SET Valu2 = ? WHERE SNO = 24"),
+                      {QString::number(*threshold)});
         } catch (const DbError &e) {
             messages().error(this, QStringLiteral("Fee"), e.message());
         }
     });
-    connect(m_ui->cboClass, &QComboBox::currentIndexChanged, this, [this] { fillSections(); });
+    ClassSectionPicker *pick = m_ui->pickClassSection;
+    // the names the office's tests and habits know
+    pick->classBox()->setObjectName(QStringLiteral("cboClass"));
+    pick->sectionBox()->setObjectName(QStringLiteral("cboSection"));
+    pick->setSource(
+        [this] {
+            return choices(QStringLiteral("SELECT ClassID, Name FROM Classes ORDER BY ClassID"),
+                           {});
+        },
+        [this](const QVariant &classKey) {
+            return choices(
+                QStringLiteral("SELECT SecID, Name FROM Sect WHERE ClassID = ? ORDER BY SecID"),
+                {classKey});
+        });
+    setTabOrder(m_ui->optSelected, pick->classBox());
+    setTabOrder(pick->classBox(), pick->sectionBox());
+    setTabOrder(pick->sectionBox(), m_ui->cmdGenerate);
 
     m_months = new QStandardItemModel(this);
     m_ui->grdMonths->setModel(m_months);
@@ -77,7 +103,8 @@ FeeGenForm::FeeGenForm(AppContext &context, QWidget *parent)
     connect(m_ui->cmdCloseMonth, &QPushButton::clicked, this, &FeeGenForm::closeMonth);
     // the form's own window only: window() is the main window
     connect(m_ui->cmdClose, &QPushButton::clicked, this, &FeeGenForm::closeForm);
-    connect(m_ui->cboMonth, &QComboBox::currentTextChanged, this, [this] { monthChanged(); });
+    connect(m_ui->cboMonth, &MonthPicker::monthChanged, this, [this] { monthChanged(); });
+    EnterNavigation::install(this);
     reload();
 }
 
@@ -108,7 +135,7 @@ FeeCriteria FeeGenForm::shownCriteria() const
     c.transportDays = m_ui->txtDays->value();
     c.fine = m_ui->chkFine->isChecked();
     c.finePercent = m_ui->txtFine->value();
-    c.fineThreshold = m_ui->txtFineBal->text().toLongLong();
+    c.fineThreshold = m_ui->txtFineBal->value().value_or(0);
     c.dueDate = m_ui->dtpDue->date();
     return c;
 }
@@ -118,20 +145,9 @@ void FeeGenForm::reload()
     try {
         const MonthChoice choice = feeMonthChoices(db(), session().today());
         m_monthOpen = choice.monthOpen;
-        {
-            const QSignalBlocker block(m_ui->cboMonth);
-            m_ui->cboMonth->clear();
-            for (const Month &m : choice.items)
-                m_ui->cboMonth->addItem(m.toString());
-            m_ui->cboMonth->setCurrentText(choice.selected.toString());
-        }
+        m_ui->cboMonth->setMonths(choice.items, choice.selected);
         m_ui->dtpDue->setDate(session().today());
-        {
-            const QSignalBlocker block(m_ui->cboClass);
-            FillList(db(), QStringLiteral("SELECT ClassID, Name FROM Classes ORDER BY ClassID"), {},
-                     m_ui->cboClass, true, false);
-        }
-        fillSections();
+        m_ui->pickClassSection->refresh();
         m_ui->optSelected->setEnabled(m_monthOpen);
         if (!m_monthOpen)
             m_ui->optAll->setChecked(true);
@@ -146,7 +162,7 @@ void FeeGenForm::reload()
 
 void FeeGenForm::monthChanged()
 {
-    const Month m = Month::parse(m_ui->cboMonth->currentText());
+    const Month m = m_ui->cboMonth->month();
     if (m.isValid())
         m_ui->dtpDue->setDate(m.day(10));
     try {
@@ -158,7 +174,7 @@ void FeeGenForm::monthChanged()
 
 void FeeGenForm::loadCriteria()
 {
-    const Month m = Month::parse(m_ui->cboMonth->currentText());
+    const Month m = m_ui->cboMonth->month();
     const FeeCriteria c = loadFeeCriteria(db(), session(), m);
     const int base = transportBaseDays(session().SchoolCode, m);
     m_ui->txtDays->setMaximum(qMax(base, 30));
@@ -169,25 +185,26 @@ void FeeGenForm::loadCriteria()
     m_ui->txtDays->setValue(c.transportDays);
     m_ui->chkFine->setChecked(c.fine);
     m_ui->txtFine->setValue(int(c.finePercent));
-    m_ui->txtFineBal->setText(QString::number(c.fineThreshold));
+    m_ui->txtFineBal->setValue(c.fineThreshold);
     if (c.dueDate.isValid())
         m_ui->dtpDue->setDate(c.dueDate);
     m_loaded = shownCriteria();
 }
 
-void FeeGenForm::fillSections()
+QList<ClassSectionPicker::Choice> FeeGenForm::choices(const QString &sql, const QVariantList &binds)
 {
-    const QVariant cls = listKey(m_ui->cboClass);
-    m_ui->cboSection->clear();
-    if (!cls.isValid())
-        return;
+    QList<ClassSectionPicker::Choice> out;
     try {
-        FillList(db(),
-                 QStringLiteral("SELECT SecID, Name FROM Sect WHERE ClassID = ? ORDER BY SecID"),
-                 {cls}, m_ui->cboSection, true, false);
+        SqlQuery q(db(), sql);
+        q.exec(binds);
+        while (q.next())
+            // the number, six spaces and the name, as every two-column list shows them
+            out.append({q.value(0),
+                        q.value(0).toString() + QStringLiteral("      ") + q.value(1).toString()});
     } catch (const DbError &e) {
         messages().error(this, QStringLiteral("Fee"), e.message());
     }
+    return out;
 }
 
 void FeeGenForm::applyRights()
@@ -230,13 +247,21 @@ void FeeGenForm::generate()
         messages().error(this, Access::Title, Access::NoSave);
         return;
     }
+    for (InputBox *box :
+         {static_cast<InputBox *>(m_ui->dtpDue), static_cast<InputBox *>(m_ui->txtFineBal)}) {
+        if (const Refused refused = box->check(windowTitle())) {
+            FormKit::show(messages(), this, *refused);
+            box->setFocus();
+            return;
+        }
+    }
     GenerationRequest req;
-    req.month = Month::parse(m_ui->cboMonth->currentText());
+    req.month = m_ui->cboMonth->month();
     req.criteria = shownCriteria();
     req.updateFineOnRegeneration = m_ui->chkUpdateFine->isChecked();
     if (m_ui->optSelected->isChecked()) {
-        req.classId = listKey(m_ui->cboClass).toLongLong();
-        req.secId = listKey(m_ui->cboSection).toLongLong();
+        req.classId = m_ui->pickClassSection->classKey().toLongLong();
+        req.secId = m_ui->pickClassSection->sectionKey().toLongLong();
     }
     // Cancel is heard between batches; small ones keep it prompt
     req.batchSize = 20;

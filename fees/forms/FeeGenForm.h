@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/gui/ChildForm.h"
+#include "core/gui/ClassSectionPicker.h"
 
 #include "fees/FeeGeneration.h"
 
@@ -39,7 +40,8 @@ public:
 private:
     void monthChanged();
     void loadCriteria();
-    void fillSections();
+    // The items of a class or section list.
+    QList<ClassSectionPicker::Choice> choices(const QString &sql, const QVariantList &binds);
     void applyRights();
     void setWorking(bool working);
     void refreshActive();

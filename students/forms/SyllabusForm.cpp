@@ -1,6 +1,7 @@
 #include "SyllabusForm.h"
 #include "ui_SyllabusForm.h"
 
+#include "core/gui/EnterNavigation.h"
 #include "core/gui/FormKit.h"
 #include "core/gui/JobRunner.h"
 #include "students/SyllabusPlan.h"
@@ -39,9 +40,8 @@ SyllabusForm::SyllabusForm(AppContext &context, QWidget *parent)
 {
     m_ui->setupUi(this);
     FormKit::refuseTyping(m_ui->cboSession);
-    EnterToTab(m_ui->cboSession);
     FormKit::refuseTyping(m_ui->cboClass);
-    EnterToTab(m_ui->cboClass);
+    EnterNavigation::install(this);
     m_model = new QStandardItemModel(this);
     m_ui->gridPlan->setModel(m_model);
 

@@ -11,6 +11,7 @@
 #include "core/db/Database.h"
 #include "core/db/SqlQuery.h"
 #include "core/gui/FormRegistry.h"
+#include "core/gui/InputBoxes.h"
 #include "core/gui/JobRunnerDialog.h"
 #include "core/gui/Messages.h"
 #include "core/gui/report/ShowReport.h"
@@ -180,7 +181,7 @@ private Q_SLOTS:
             QVERIFY(child<QCheckBox>(again, "chkExam")->isChecked());
             QVERIFY(!child<QCheckBox>(again, "chkSport")->isChecked());
             QCOMPARE(child<QSpinBox>(again, "txtDays")->value(), 15);
-            QCOMPARE(child<QDateEdit>(again, "dtpDue")->date(), QDate(2025, 6, 10));
+            QCOMPARE(child<DateBox>(again, "dtpDue")->date(), QDate(2025, 6, 10));
         }
 
         // one class and section: the saved criteria stay as they were
@@ -217,6 +218,30 @@ private Q_SLOTS:
         QCOMPARE(h.messages.entries.first().text, Access::NoSave);
         QCOMPARE(h.count("MonthFee"), 0);
         QCOMPARE(h.count("FeeMonthCrt"), 0);
+    }
+
+    void generationRefusesWhatItsBoxesCannotMean_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("threshold with letters") << "txtFineBal" << "15OO";
+        QTest::newRow("due date that is none") << "dtpDue" << "31-Feb-2025";
+        QTest::newRow("no due date") << "dtpDue" << "";
+    }
+    void generationRefusesWhatItsBoxesCannotMean()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        Harness h(10);
+        FeeGenForm form(*h.context);
+        child<QLineEdit>(form, qPrintable(box))->setText(typed);
+        h.messages.clear();
+        child<QPushButton>(form, "cmdGenerate")->click();
+        QVERIFY(!form.isGenerating());
+        QCOMPARE(h.messages.entries.size(), 1);
+        QCOMPARE(h.messages.entries[0].kind, QString("error"));
+        QCOMPARE(h.count("FeeMonthCrt"), 0);
+        QCOMPARE(h.count("MonthFee"), 0);
     }
 
     void missingStructureWarnsAndGoesOn()

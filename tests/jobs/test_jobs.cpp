@@ -179,8 +179,9 @@ private Q_SLOTS:
         f.action("mnuExit")->trigger();
         QVERIFY(!f.window->close()); // the close box
         child<QPushButton>(*gen, "cmdClose")->click();
-        f.action("tbM19")->trigger(); // the toolbar's Close
-        QCOMPARE(f.messages.texts(), QStringList(6, StillRunning));
+        f.action("tbM19")->trigger();                                 // the toolbar's Close
+        child<QPushButton>(*f.form("frmDashB"), "cmdClose")->click(); // ends the program
+        QCOMPARE(f.messages.texts(), QStringList(7, StillRunning));
         QVERIFY(f.window->isLoggedIn());
         QVERIFY(f.window->isVisible());
         QVERIFY(gen && gen->isVisible());
