@@ -36,8 +36,8 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         work();
-        out << what.leftJustified(44) << QString::number(t.nsecsElapsed() / 1e6, 'f', 1).rightJustified(10)
-            << " ms\n";
+        out << what.leftJustified(44)
+            << QString::number(t.nsecsElapsed() / 1e6, 'f', 1).rightJustified(10) << " ms\n";
         out.flush();
     };
     try {
@@ -53,19 +53,20 @@ int main(int argc, char **argv)
             opt.students = students;
             fillDemoSchool(*db, opt);
         });
-        time(QStringLiteral("update at login (step N, views, closing)"), [&] { Upgrader::run(*db); });
+        time(QStringLiteral("update at login (step N, views, closing)"),
+             [&] { Upgrader::run(*db); });
         time(QStringLiteral("recreate all views"), [&] { ViewInstaller::recreateAll(*db); });
         time(QStringLiteral("1000 serials, one transaction each"), [&] {
             for (int i = 0; i < 1000; ++i) {
                 Transaction tx(*db);
                 const qint64 id = NextSerial(tx, QStringLiteral("TripFee"), QStringLiteral("ID"));
-                db->exec(QStringLiteral("INSERT INTO TripFee (ID, Name, Fee) VALUES (?, 'b', 0)"), {id});
+                db->exec(QStringLiteral("INSERT INTO TripFee (ID, Name, Fee) VALUES (?, 'b', 0)"),
+                         {id});
                 tx.commit();
             }
         });
-        time(QStringLiteral("count active students by class (QStudent)"), [&] {
-            db->scalar(QStringLiteral("SELECT COUNT(*) FROM QStudent WHERE ACT = 1"));
-        });
+        time(QStringLiteral("count active students by class (QStudent)"),
+             [&] { db->scalar(QStringLiteral("SELECT COUNT(*) FROM QStudent WHERE ACT = 1")); });
     } catch (const std::exception &e) {
         QTextStream(stderr) << e.what() << "\n";
         return 1;

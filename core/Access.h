@@ -29,11 +29,13 @@ struct Rule
     QString message;
 };
 
-inline const QString NoViewSection = QStringLiteral("You do not have the rights to view this Section.");
+inline const QString NoViewSection =
+    QStringLiteral("You do not have the rights to view this Section.");
 inline const QString NoViewForm = QStringLiteral("You do not have the rights to view this form.");
 inline const QString NoSave = QStringLiteral("You do not have the rights to Save in this Section.");
 inline const QString NoEdit = QStringLiteral("You do not have the rights to edit in this Section.");
-inline const QString NoDelete = QStringLiteral("You do not have the rights to Delete from this Section.");
+inline const QString NoDelete =
+    QStringLiteral("You do not have the rights to Delete from this Section.");
 inline const QString Title = QStringLiteral("User Rights");
 
 bool has(const Session &session, RightsSection section, Right right);

@@ -2,13 +2,18 @@
 
 #include <QSysInfo>
 
-LocalSettings::LocalSettings() : m_settings() {}
+LocalSettings::LocalSettings() : m_settings()
+{
+}
 
-LocalSettings::LocalSettings(const QString &iniFile) : m_settings(iniFile, QSettings::IniFormat) {}
+LocalSettings::LocalSettings(const QString &iniFile) : m_settings(iniFile, QSettings::IniFormat)
+{
+}
 
 QString LocalSettings::computerTitle() const
 {
-    return m_settings.value(QStringLiteral("computer/title"), QSysInfo::machineHostName()).toString();
+    return m_settings.value(QStringLiteral("computer/title"), QSysInfo::machineHostName())
+        .toString();
 }
 
 QString LocalSettings::lastServer() const
@@ -43,7 +48,8 @@ void LocalSettings::setServerOrClient(const QString &text)
 
 QString LocalSettings::titleLine1() const
 {
-    return m_settings.value(QStringLiteral("title/line1"), QStringLiteral("SCHOOL MANAGEMENT SYSTEM"))
+    return m_settings
+        .value(QStringLiteral("title/line1"), QStringLiteral("SCHOOL MANAGEMENT SYSTEM"))
         .toString();
 }
 
@@ -61,12 +67,14 @@ void LocalSettings::setTitleLines(const QString &line1, const QString &line2)
 
 QString LocalSettings::defaultAdminPassword() const
 {
-    return m_settings.value(QStringLiteral("security/defaultAdminPassword"), QStringLiteral("Trevo"))
+    return m_settings
+        .value(QStringLiteral("security/defaultAdminPassword"), QStringLiteral("Trevo"))
         .toString();
 }
 
 QString LocalSettings::calculatorProgram() const
 {
-    return m_settings.value(QStringLiteral("programs/calculator"), QStringLiteral("gnome-calculator"))
+    return m_settings
+        .value(QStringLiteral("programs/calculator"), QStringLiteral("gnome-calculator"))
         .toString();
 }

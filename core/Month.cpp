@@ -7,7 +7,9 @@ const std::array<const char *, 12> kNames = {"Jan", "Feb", "Mar", "Apr", "May", 
                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 }
 
-Month::Month(int year, int month) : m_year(year), m_month(month) {}
+Month::Month(int year, int month) : m_year(year), m_month(month)
+{
+}
 
 Month Month::fromDate(const QDate &date)
 {

@@ -26,9 +26,11 @@ void Session::loadGlobals()
     const QVariant due = LookupValue(db, QStringLiteral("FeeMonthCrt"), QStringLiteral("DDate"),
                                      QStringLiteral("Clos = 0"));
     FeeDueDate = due.isNull() ? QDate(today().year(), today().month(), 10) : due.toDate();
-    CurExamID = LookupValue(db, QStringLiteral("Exams"), QStringLiteral("EXID"), QStringLiteral("Act = 1"))
-                    .toLongLong();
-    CurTestID = LookupValue(db, QStringLiteral("Tests"), QStringLiteral("TestID"), QStringLiteral("Act = 1"))
+    CurExamID =
+        LookupValue(db, QStringLiteral("Exams"), QStringLiteral("EXID"), QStringLiteral("Act = 1"))
+            .toLongLong();
+    CurTestID = LookupValue(db, QStringLiteral("Tests"), QStringLiteral("TestID"),
+                            QStringLiteral("Act = 1"))
                     .toLongLong();
     // a missing or empty school code is treated as 0
     SchoolCode = infoText(db, InfoRow::SchoolCode, "CHK").toInt();

@@ -1,8 +1,8 @@
 #include "AdmissionFees.h"
 
-#include "core/Refusal.h"
 #include "FeeGeneration.h"
 #include "FeeLedger.h"
+#include "core/Refusal.h"
 
 #include "core/Session.h"
 #include "core/db/DataHelpers.h"
@@ -38,7 +38,8 @@ ActiveStudent requireActive(Database &db, qint64 stid)
 {
     const auto s = activeStudent(db, stid);
     if (!s)
-        throw Refusal(QStringLiteral("Student"), QStringLiteral("Student with ID :%1 does not exists").arg(stid));
+        throw Refusal(QStringLiteral("Student"),
+                      QStringLiteral("Student with ID :%1 does not exists").arg(stid));
     return *s;
 }
 
@@ -70,9 +71,9 @@ QList<VehicleChoice> vehicles(Database &db, qint64 routeId)
     q.exec(routeId > 0 ? QVariantList{routeId} : QVariantList{});
     QList<VehicleChoice> out;
     while (q.next())
-        out << VehicleChoice{q.value(0).toLongLong(), QStringLiteral("%1 (%2)").arg(
-                                                          q.value(1).toString().trimmed(),
-                                                          q.value(2).toString().trimmed())};
+        out << VehicleChoice{q.value(0).toLongLong(),
+                             QStringLiteral("%1 (%2)").arg(q.value(1).toString().trimmed(),
+                                                           q.value(2).toString().trimmed())};
     return out;
 }
 
@@ -99,7 +100,9 @@ QString saveTransport(Database &db, Session &session, qint64 stid, bool hostel, 
     Transaction tx(db);
     const ActiveStudent s = requireActive(db, stid);
     if (busId > 0 && !vehicle(db, busId))
-        throw Refusal(QStringLiteral("Transport"), QStringLiteral("There is no vehicle %1 on any route.").arg(busId), QStringLiteral("vehicle"));
+        throw Refusal(QStringLiteral("Transport"),
+                      QStringLiteral("There is no vehicle %1 on any route.").arg(busId),
+                      QStringLiteral("vehicle"));
     db.exec(QStringLiteral("UPDATE Student SET Hostel = ?, BusID = ? WHERE STID = ?"),
             {hostel ? 1 : 0, qMax<qint64>(busId, 0), stid});
     const QString fee = regenerate(db, session, stid);
@@ -111,7 +114,9 @@ QString saveConcession(Database &db, Session &session, qint64 stid, bool hostel,
                        const std::optional<StudentConcession> &concession)
 {
     if (concession && concession->reason.trimmed().isEmpty())
-        throw Refusal(QStringLiteral("Concession"), QStringLiteral("Enter reason for concession please."), QStringLiteral("reason"));
+        throw Refusal(QStringLiteral("Concession"),
+                      QStringLiteral("Enter reason for concession please."),
+                      QStringLiteral("reason"));
     Transaction tx(db);
     const ActiveStudent s = requireActive(db, stid);
     setHostel(db, stid, hostel);
@@ -172,14 +177,19 @@ QString buildMonthRecord(Database &db, Session &session, qint64 stid, const Firs
 {
     const auto student = activeStudent(db, stid);
     if (!student)
-        throw Refusal(QStringLiteral("No Record"), QStringLiteral("Student is not saved yet. Save the student and then try again"));
+        throw Refusal(
+            QStringLiteral("No Record"),
+            QStringLiteral("Student is not saved yet. Save the student and then try again"));
     if (!in.month.isValid())
-        throw Refusal(QStringLiteral("Fee"), QStringLiteral("There is no open fee month. Generate the month's fee first."));
+        throw Refusal(
+            QStringLiteral("Fee"),
+            QStringLiteral("There is no open fee month. Generate the month's fee first."));
     const auto structure = FeeStructures::load(db, student->classId, session.CurSession);
     if (!structure)
-        throw Refusal(QStringLiteral("Fee Structure"), QStringLiteral("Fee Structure for ClassID : %1 is not defined. Please "
-                                      "define it and then try")
-                           .arg(student->classId));
+        throw Refusal(QStringLiteral("Fee Structure"),
+                      QStringLiteral("Fee Structure for ClassID : %1 is not defined. Please "
+                                     "define it and then try")
+                          .arg(student->classId));
     const QString month = in.month.toString();
 
     Transaction tx(db);
@@ -189,8 +199,8 @@ QString buildMonthRecord(Database &db, Session &session, qint64 stid, const Firs
     qint64 sno = 0;
     std::optional<qint64> security;
     {
-        SqlQuery q(db,
-                   QStringLiteral("SELECT SNO, SecurityF FROM MonthFee WHERE STID = ? AND Mont = ?"));
+        SqlQuery q(
+            db, QStringLiteral("SELECT SNO, SecurityF FROM MonthFee WHERE STID = ? AND Mont = ?"));
         q.exec({stid, month});
         if (q.next()) {
             sno = q.value(0).toLongLong();
@@ -200,9 +210,10 @@ QString buildMonthRecord(Database &db, Session &session, qint64 stid, const Firs
     if (sno == 0) {
         sno = NextSerialWhere(tx, QStringLiteral("MonthFee"), QStringLiteral("SNO"),
                               QStringLiteral("STID = ?"), {stid});
-        db.exec(QStringLiteral("INSERT INTO MonthFee (STID, SNO, Dat, Mont, MonthNo, SecID, FRecpt, "
-                               "LtFine) VALUES (?, ?, ?, ?, ?, ?, 0, 0)"),
-                {stid, sno, session.today(), month, in.month.month(), student->secId});
+        db.exec(
+            QStringLiteral("INSERT INTO MonthFee (STID, SNO, Dat, Mont, MonthNo, SecID, FRecpt, "
+                           "LtFine) VALUES (?, ?, ?, ?, ?, ?, 0, 0)"),
+            {stid, sno, session.today(), month, in.month.month(), student->secId});
     }
 
     const std::optional<StudentConcession> concession = Concessions::load(db, stid);

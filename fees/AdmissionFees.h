@@ -87,7 +87,6 @@ bool canBuildMonthRecord(Database &db, qint64 stid);
 // Creates or rewrites the student's record of the month from the boxes, carries the arrears
 // through RecalcFee, posts the session summary and re-chains the month's receipts.
 // Returns "Fee for the Student :<name> generated".
-QString buildMonthRecord(Database &db, Session &session, qint64 stid,
-                         const FirstMonthInput &input);
+QString buildMonthRecord(Database &db, Session &session, qint64 stid, const FirstMonthInput &input);
 
 } // namespace AdmissionFees

@@ -1,8 +1,8 @@
 #include "FeeGeneration.h"
 
-#include "core/Refusal.h"
 #include "FeeLedger.h"
 #include "FeeStructure.h"
+#include "core/Refusal.h"
 
 #include "core/InfoRow.h"
 #include "core/Money.h"
@@ -256,7 +256,8 @@ private:
                 *netSum += full;
                 continue;
             }
-            const Concessions::HeadCharge c = Concessions::charge(conc, h.concAmount, applies, full);
+            const Concessions::HeadCharge c =
+                Concessions::charge(conc, h.concAmount, applies, full);
             const QString &kind = c.kind;
             qint64 cut = c.cut;
             qint64 fullShown = c.full;
@@ -523,22 +524,27 @@ GenerationResult generateFees(Database &db, Session &session, const GenerationRe
         QStringList names;
         for (const Month &m : choice.items)
             names << m.toString();
-        throw Refusal(QStringLiteral("Fee"), choice.monthOpen
-                           ? QStringLiteral("The month %1 is open; close it before generating %2.")
-                                 .arg(choice.selected.toString(), monthText)
-                           : QStringLiteral("Fee can be generated for %1 only, not for %2.")
-                                 .arg(names.join(QStringLiteral(", ")), monthText));
+        throw Refusal(QStringLiteral("Fee"),
+                      choice.monthOpen
+                          ? QStringLiteral("The month %1 is open; close it before generating %2.")
+                                .arg(choice.selected.toString(), monthText)
+                          : QStringLiteral("Fee can be generated for %1 only, not for %2.")
+                                .arg(names.join(QStringLiteral(", ")), monthText));
     }
     result.firstGeneration = !choice.monthOpen;
     if (oneSection && result.firstGeneration)
-        throw Refusal(QStringLiteral("Fee"), QStringLiteral("Generate the month for all students first; a class and section can be "
+        throw Refusal(
+            QStringLiteral("Fee"),
+            QStringLiteral("Generate the month for all students first; a class and section can be "
                            "re-generated while the month is open."));
     if (db.scalar(
               QStringLiteral("SELECT COUNT(*) FROM Student INNER JOIN Classes ON Student.ClassID = "
                              "Classes.ClassID WHERE Student.ACT = 1 AND Student.SchSession = ?"),
               {session.CurSession})
             .toLongLong() == 0)
-        throw Refusal(QStringLiteral("Fee Structure ?"), QStringLiteral(
+        throw Refusal(
+            QStringLiteral("Fee Structure ?"),
+            QStringLiteral(
                 "There is No Student present in the current session : %1. Cannot Proceed.")
                 .arg(session.CurSession));
 
@@ -611,9 +617,12 @@ bool GenerateMonthFeeForStudent(Database &db, Session &session, qint64 stid)
         return false;
     const QList<StudentRow> students = loadStudents(db, QStringLiteral(" AND s.STID = ?"), {stid});
     if (students.isEmpty())
-        throw Refusal(QStringLiteral("Student"), QStringLiteral("The student is not on roll. Can not save."));
+        throw Refusal(QStringLiteral("Student"),
+                      QStringLiteral("The student is not on roll. Can not save."));
     if (!FeeStructures::load(db, students.first().classId, session.CurSession))
-        throw Refusal(QStringLiteral("Fee Structure"), QStringLiteral("Class : %1 does not have fee structure. plz define it and then try.")
+        throw Refusal(
+            QStringLiteral("Fee Structure"),
+            QStringLiteral("Class : %1 does not have fee structure. plz define it and then try.")
                 .arg(students.first().className));
     FeeCriteria criteria = loadFeeCriteria(db, session, month);
     // the stored flags count only when exactly 1
@@ -640,7 +649,8 @@ Month closeActiveMonth(Database &db, Session &session)
     Transaction tx(db);
     const QString open = openMonthText(db);
     if (open.isEmpty())
-        throw Refusal(QStringLiteral("Close Month"), QStringLiteral("There is no open fee month to close."));
+        throw Refusal(QStringLiteral("Close Month"),
+                      QStringLiteral("There is no open fee month to close."));
     db.exec(QStringLiteral("UPDATE FeeMonthCrt SET Clos = 1 WHERE Mont = ?"), {open});
     db.exec(QStringLiteral("UPDATE Student SET NewStd = 0 WHERE ACT = 1"));
     tx.commit();

@@ -1,8 +1,8 @@
 #include "Payments.h"
 
-#include "core/Refusal.h"
 #include "FeeHeads.h"
 #include "FeeLedger.h"
+#include "core/Refusal.h"
 
 #include "core/Month.h"
 #include "core/Session.h"
@@ -22,8 +22,9 @@ const QString kNotOnRoll = QStringLiteral("The student is not on roll. Can not s
 
 Refusal noRecord(const QString &name, const QString &month)
 {
-    return Refusal(QStringLiteral("Fee"), QStringLiteral("%1 has no fee record for %2. Generate the month's fee first.")
-                        .arg(name, month.isEmpty() ? QStringLiteral("the open month") : month));
+    return Refusal(QStringLiteral("Fee"),
+                   QStringLiteral("%1 has no fee record for %2. Generate the month's fee first.")
+                       .arg(name, month.isEmpty() ? QStringLiteral("the open month") : month));
 }
 
 // A discount needs a reason; without a discount the remark is "..".
@@ -32,7 +33,9 @@ QString discountRemark(qint64 disc, const QString &remark)
     if (disc <= 0)
         return QStringLiteral("..");
     if (remark.trimmed().size() < 3)
-        throw Refusal(QStringLiteral("Discount"), QStringLiteral("Enter a valid Reason for discount Please."), QStringLiteral("DiscRem"));
+        throw Refusal(QStringLiteral("Discount"),
+                      QStringLiteral("Enter a valid Reason for discount Please."),
+                      QStringLiteral("DiscRem"));
     return remark.trimmed();
 }
 
@@ -237,7 +240,8 @@ PaymentResult FeeCounter::post(QList<FeeChainRow> window, const StudentState &s,
 PaymentResult FeeCounter::pay(const PaymentRequest &req)
 {
     if (req.amount <= 0)
-        throw Refusal(QStringLiteral("Save"), QStringLiteral("Enter received amount, Please"), QStringLiteral("amount"));
+        throw Refusal(QStringLiteral("Save"), QStringLiteral("Enter received amount, Please"),
+                      QStringLiteral("amount"));
     if (req.edits)
         discountRemark(req.edits->disc, req.edits->discRemark);
     const QDate date = req.date.isValid() ? req.date : m_session.today();
@@ -270,7 +274,8 @@ SiblingPaymentResult FeeCounter::paySiblings(const SiblingPaymentRequest &req)
             shares << s;
     }
     if (shares.isEmpty())
-        throw Refusal(QStringLiteral("Save"), QStringLiteral("Enter received amount, Please"), QStringLiteral("amount"));
+        throw Refusal(QStringLiteral("Save"), QStringLiteral("Enter received amount, Please"),
+                      QStringLiteral("amount"));
     // members are locked and paid in ID order, as every other writer goes
     std::sort(shares.begin(), shares.end(),
               [](const SiblingShare &a, const SiblingShare &b) { return a.stid < b.stid; });
@@ -284,7 +289,9 @@ SiblingPaymentResult FeeCounter::paySiblings(const SiblingPaymentRequest &req)
         members.insert(m.stid);
     for (const SiblingShare &s : shares) {
         if (!members.contains(s.stid))
-            throw Refusal(QStringLiteral("Save"), QStringLiteral("Student %1 is not an active member of sibling group %2 with a fee "
+            throw Refusal(
+                QStringLiteral("Save"),
+                QStringLiteral("Student %1 is not an active member of sibling group %2 with a fee "
                                "record for %3.")
                     .arg(s.stid)
                     .arg(req.sbgid)

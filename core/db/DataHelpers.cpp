@@ -20,9 +20,9 @@ qint64 maxPlusOne(Database &db, const QString &table, const QString &field,
 {
     Database::checkIdentifier(table);
     Database::checkIdentifier(field);
-    const QVariant v = db.scalar(QStringLiteral("SELECT MAX(%1) FROM %2%3")
-                                     .arg(field, table, whereClause(condition)),
-                                 binds);
+    const QVariant v = db.scalar(
+        QStringLiteral("SELECT MAX(%1) FROM %2%3").arg(field, table, whereClause(condition)),
+        binds);
     return v.isNull() ? 1 : v.toLongLong() + 1;
 }
 
@@ -49,8 +49,9 @@ qint64 CountRecords(Database &db, const QString &table, const QString &condition
                     const QVariantList &binds)
 {
     Database::checkIdentifier(table);
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(table, whereClause(condition)),
-                     binds)
+    return db
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(table, whereClause(condition)),
+                binds)
         .toLongLong();
 }
 

@@ -32,8 +32,7 @@ qint64 PeekNextSerial(Database &db, const QString &table, const QString &field,
 // First column of the last row of "SELECT field FROM table WHERE condition ORDER BY order";
 // 0 when there are no rows.
 QVariant LastValue(Database &db, const QString &table, const QString &field,
-                   const QString &condition, const QString &order,
-                   const QVariantList &binds = {});
+                   const QString &condition, const QString &order, const QVariantList &binds = {});
 
 // Sum of the first column over the rows of sql (non-numeric values skipped), in whole
 // currency units, and the same formatted "0.00".

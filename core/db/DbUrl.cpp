@@ -8,8 +8,9 @@
 namespace {
 // libpq parameters we pass on from the URL's query part; anything else is refused so a
 // typo does not silently connect with other settings than meant.
-const QStringList kAllowedOptions = {"sslmode",     "sslrootcert", "sslcert",          "sslkey",
-                                     "connect_timeout", "application_name", "target_session_attrs"};
+const QStringList kAllowedOptions = {
+    "sslmode",          "sslrootcert",         "sslcert", "sslkey", "connect_timeout",
+    "application_name", "target_session_attrs"};
 } // namespace
 
 DbUrl DbUrl::sqliteFile(const QString &path)
@@ -63,7 +64,8 @@ DbUrl DbUrl::parse(const QString &text)
             }
             if (item.second.contains(QLatin1Char(';')) || item.second.contains(QLatin1Char('='))) {
                 u.m_engine = Engine::Invalid;
-                u.m_error = QStringLiteral("Bad value for connection option \"%1\".").arg(item.first);
+                u.m_error =
+                    QStringLiteral("Bad value for connection option \"%1\".").arg(item.first);
                 return u;
             }
             opts << item.first + QLatin1Char('=') + item.second;

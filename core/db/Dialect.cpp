@@ -47,7 +47,8 @@ QString Dialect::columnType(const QString &type, int length) const
     if (type == QLatin1String("real"))
         return pg ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL");
     if (type == QLatin1String("text"))
-        return (pg && length > 0) ? QStringLiteral("VARCHAR(%1)").arg(length) : QStringLiteral("TEXT");
+        return (pg && length > 0) ? QStringLiteral("VARCHAR(%1)").arg(length)
+                                  : QStringLiteral("TEXT");
     if (type == QLatin1String("date"))
         return pg ? QStringLiteral("DATE") : QStringLiteral("TEXT");
     if (type == QLatin1String("datetime"))

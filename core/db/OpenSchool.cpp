@@ -2,7 +2,8 @@
 
 #include "SchemaInstaller.h"
 
-std::unique_ptr<Database> openSchoolDatabase(const DbUrl &url, const Database::PasswordPrompt &prompt)
+std::unique_ptr<Database> openSchoolDatabase(const DbUrl &url,
+                                             const Database::PasswordPrompt &prompt)
 {
     auto db = Database::open(url, prompt);
     if (!SchemaInstaller::isInstalled(*db))

@@ -92,15 +92,15 @@ SchemaCatalog SchemaCatalog::parse(const QList<QPair<QString, QString>> &namedTe
             } else if (word == QLatin1String("index")) {
                 current->indexes << parseColumnList(rest, where);
             } else if (word == QLatin1String("fk")) {
-                static const QRegularExpression fkRe(QStringLiteral(
-                    "^(\\([^)]*\\))\\s*->\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*(\\([^)]*\\))\\s*(cascade)?$"));
+                static const QRegularExpression fkRe(
+                    QStringLiteral("^(\\([^)]*\\))\\s*->\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*(\\([^)]*"
+                                   "\\))\\s*(cascade)?$"));
                 const auto m = fkRe.match(rest);
                 if (!m.hasMatch())
                     throw SchemaError((where + ": bad foreign key").toStdString());
-                current->foreignKeys.append(ForeignKeyDef{parseColumnList(m.captured(1), where),
-                                                          m.captured(2),
-                                                          parseColumnList(m.captured(3), where),
-                                                          !m.captured(4).isEmpty()});
+                current->foreignKeys.append(
+                    ForeignKeyDef{parseColumnList(m.captured(1), where), m.captured(2),
+                                  parseColumnList(m.captured(3), where), !m.captured(4).isEmpty()});
             } else {
                 // column: name type [notnull] [default literal]
                 static const QRegularExpression colRe(QStringLiteral(
@@ -108,17 +108,20 @@ SchemaCatalog SchemaCatalog::parse(const QList<QPair<QString, QString>> &namedTe
                     "(?:\\s+default\\s+('(?:[^']|'')*'|-?[0-9.]+|NULL))?((?:\\s+notnull)?)\\s*$"));
                 const auto m = colRe.match(line);
                 if (!m.hasMatch())
-                    throw SchemaError((where + ": cannot read column \"" + line + "\"").toStdString());
+                    throw SchemaError(
+                        (where + ": cannot read column \"" + line + "\"").toStdString());
                 ColumnDef col;
                 col.name = m.captured(1);
                 col.type = m.captured(2);
                 col.length = m.captured(3).toInt();
-                col.notNull = !m.captured(4).trimmed().isEmpty() || !m.captured(6).trimmed().isEmpty();
+                col.notNull =
+                    !m.captured(4).trimmed().isEmpty() || !m.captured(6).trimmed().isEmpty();
                 col.defaultValue = m.captured(5);
                 if (!kTypes.contains(col.type))
                     throw SchemaError((where + ": unknown type " + col.type).toStdString());
                 if (current->column(col.name))
-                    throw SchemaError((where + ": column " + col.name + " defined twice").toStdString());
+                    throw SchemaError(
+                        (where + ": column " + col.name + " defined twice").toStdString());
                 current->columns.append(col);
             }
         }
@@ -128,7 +131,8 @@ SchemaCatalog SchemaCatalog::parse(const QList<QPair<QString, QString>> &namedTe
         auto check = [&](const QStringList &cols, const char *what) {
             for (const QString &c : cols) {
                 if (!t.column(c))
-                    throw SchemaError((t.name + ": " + what + " names unknown column " + c).toStdString());
+                    throw SchemaError(
+                        (t.name + ": " + what + " names unknown column " + c).toStdString());
             }
         };
         check(t.primary, "primary key");
@@ -140,7 +144,8 @@ SchemaCatalog SchemaCatalog::parse(const QList<QPair<QString, QString>> &namedTe
             check(fk.columns, "foreign key");
             const TableDef *ref = cat.table(fk.refTable);
             if (!ref)
-                throw SchemaError((t.name + ": foreign key to unknown table " + fk.refTable).toStdString());
+                throw SchemaError(
+                    (t.name + ": foreign key to unknown table " + fk.refTable).toStdString());
         }
     }
     return cat;
@@ -178,7 +183,8 @@ const SchemaCatalog &SchemaCatalog::builtin()
     static const SchemaCatalog cat = [] {
         QList<QPair<QString, QString>> texts;
         const QDir dir(QStringLiteral(":/schema/tables"));
-        const QStringList files = dir.entryList({QStringLiteral("*.schema")}, QDir::Files, QDir::Name);
+        const QStringList files =
+            dir.entryList({QStringLiteral("*.schema")}, QDir::Files, QDir::Name);
         for (const QString &f : files)
             texts.append({f, readSchemaResource(dir.filePath(f))});
         return parse(texts);

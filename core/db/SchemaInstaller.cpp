@@ -12,10 +12,12 @@ const QStringList kPrivateTables = {QStringLiteral("General")};
 
 QString indexName(const QString &prefix, const QString &table, const QStringList &cols)
 {
-    QString name = prefix + QLatin1Char('_') + table + QLatin1Char('_') + cols.join(QLatin1Char('_'));
+    QString name =
+        prefix + QLatin1Char('_') + table + QLatin1Char('_') + cols.join(QLatin1Char('_'));
     name = name.toLower();
     if (name.size() > 60) {
-        const QByteArray h = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Md5).toHex();
+        const QByteArray h =
+            QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Md5).toHex();
         name = name.left(50) + QLatin1Char('_') + QString::fromLatin1(h.left(8));
     }
     return name;
@@ -58,10 +60,12 @@ QStringList SchemaInstaller::createTableStatements(const Dialect &dialect, const
         return out;
     for (const QStringList &u : t.uniques)
         out << QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
-                   .arg(indexName(QStringLiteral("uq"), t.name, u), t.name, u.join(QStringLiteral(", ")));
+                   .arg(indexName(QStringLiteral("uq"), t.name, u), t.name,
+                        u.join(QStringLiteral(", ")));
     for (const QStringList &ix : t.indexes)
         out << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                   .arg(indexName(QStringLiteral("ix"), t.name, ix), t.name, ix.join(QStringLiteral(", ")));
+                   .arg(indexName(QStringLiteral("ix"), t.name, ix), t.name,
+                        ix.join(QStringLiteral(", ")));
     return out;
 }
 
@@ -117,15 +121,16 @@ void SchemaInstaller::install(Database &db, const InstallOptions &options)
         db.exec(s);
 
     const int y = options.today.year();
-    db.exec(QStringLiteral("INSERT INTO Sessions (SNID, SNYr, SchSession, Act) VALUES (1, ?, ?, 1)"),
-            {QString::number(y % 100).rightJustified(2, QLatin1Char('0')),
-             sessionNameFor(options.today)});
+    db.exec(
+        QStringLiteral("INSERT INTO Sessions (SNID, SNYr, SchSession, Act) VALUES (1, ?, ?, 1)"),
+        {QString::number(y % 100).rightJustified(2, QLatin1Char('0')),
+         sessionNameFor(options.today)});
     AdminPassword::store(db, options.adminPassword);
 
     const QStringList failed = ViewInstaller::recreateAll(db);
     if (!failed.isEmpty())
-        throw SchemaError(("views could not be created: " + failed.join(QStringLiteral("; ")))
-                              .toStdString());
+        throw SchemaError(
+            ("views could not be created: " + failed.join(QStringLiteral("; "))).toStdString());
     tx.commit();
     preparePrivateTables(db);
 }

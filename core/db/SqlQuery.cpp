@@ -6,8 +6,7 @@
 
 #include <stdexcept>
 
-SqlQuery::SqlQuery(Database &db, const QString &sql)
-    : m_db(db), m_sql(sql), m_query(db.handle())
+SqlQuery::SqlQuery(Database &db, const QString &sql) : m_db(db), m_sql(sql), m_query(db.handle())
 {
     m_query.setForwardOnly(true);
 }
@@ -57,8 +56,8 @@ QVariant SqlQuery::value(const QString &column) const
     }
     const auto it = m_columns.constFind(column.toLower());
     if (it == m_columns.constEnd())
-        throw std::out_of_range("no column " + column.toStdString() + " in result of: " +
-                                m_sql.toStdString());
+        throw std::out_of_range("no column " + column.toStdString() +
+                                " in result of: " + m_sql.toStdString());
     return m_query.value(it.value());
 }
 

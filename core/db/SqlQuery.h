@@ -8,8 +8,9 @@
 
 class Database;
 
-// A statement with bound values, prepared on its first execution with values. It can be executed many times (batches reuse
-// one prepared statement) and reads result columns by name regardless of letter case.
+// A statement with bound values, prepared on its first execution with values. It can be executed
+// many times (batches reuse one prepared statement) and reads result columns by name regardless of
+// letter case.
 class SqlQuery
 {
 public:

@@ -27,7 +27,8 @@ QList<QPair<QString, QString>> parseAssignments(const QString &text, const QStri
     auto it = re.globalMatch(text);
     while (it.hasNext()) {
         const auto m = it.next();
-        out.append({m.captured(1), m.captured(2).replace(QStringLiteral("''"), QStringLiteral("'"))});
+        out.append(
+            {m.captured(1), m.captured(2).replace(QStringLiteral("''"), QStringLiteral("'"))});
     }
     if (out.isEmpty())
         throw SchemaError((where + ": expected name='value' pairs").toStdString());
@@ -61,7 +62,8 @@ void ensureColumn(Database &db, const QString &table, const QString &column,
     db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
                 .arg(t->name, SchemaInstaller::columnDefinition(db.dialect(), added)));
     if (!fillLiteral.isEmpty())
-        db.exec(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL").arg(t->name, c->name, fillLiteral));
+        db.exec(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL")
+                    .arg(t->name, c->name, fillLiteral));
 }
 
 // Info rows: created when missing, and given their Des2/Valu2 defaults where still empty.
@@ -172,7 +174,8 @@ QList<Upgrader::Step> Upgrader::parse(const QString &text)
 
 QList<Upgrader::Step> Upgrader::steps()
 {
-    static const QList<Step> s = parse(readSchemaResource(QStringLiteral(":/schema/upgrade.steps")));
+    static const QList<Step> s =
+        parse(readSchemaResource(QStringLiteral(":/schema/upgrade.steps")));
     return s;
 }
 
@@ -246,7 +249,8 @@ UpgradeReport Upgrader::run(Database &db, const UpgradeHooks &hooks)
             continue;
         Transaction tx(db);
         for (const QString &a : step.actions)
-            runAction(db, a.section(QLatin1Char('|'), 1), QStringLiteral("upgrade.steps:") + a.section(QLatin1Char('|'), 0, 0));
+            runAction(db, a.section(QLatin1Char('|'), 1),
+                      QStringLiteral("upgrade.steps:") + a.section(QLatin1Char('|'), 0, 0));
         if (step.level > 0)
             db.exec(QStringLiteral("UPDATE info SET Valu = ? WHERE SNO = ?"),
                     {level25Text(step.level), infoSno(InfoRow::UpdateLevel)});

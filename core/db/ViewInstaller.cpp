@@ -9,11 +9,12 @@
 namespace {
 // Views of earlier versions that are removed and never created again.
 const QStringList kRetiredViews = {QStringLiteral("QCFeeReceipt")};
-}
+} // namespace
 
 QList<QPair<QString, QString>> ViewInstaller::parse(const QString &text)
 {
-    static const QRegularExpression marker(QStringLiteral("^--\\s*view\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*$"));
+    static const QRegularExpression marker(
+        QStringLiteral("^--\\s*view\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*$"));
     QList<QPair<QString, QString>> out;
     QString name;
     QString body;

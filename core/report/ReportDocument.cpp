@@ -166,8 +166,7 @@ ReportDocument ReportDocument::build(Database &db, const ReportRequest &request)
                 used = used || (item.kind == LayoutItem::Kind::Image && item.picture == it.key());
         }
         if (!used)
-            throw ReportError(
-                QStringLiteral("%1 has no picture %2.").arg(layout.name(), it.key()));
+            throw ReportError(QStringLiteral("%1 has no picture %2.").arg(layout.name(), it.key()));
     }
     doc.m_pictures = request.pictures;
 

@@ -6,8 +6,8 @@
 #include <array>
 
 // One thing printed in a section of a report: static text, a value bound to a query column,
-// a column total, the logo or another picture, a horizontal rule or blank space. layouts/README.md describes
-// the text format.
+// a column total, the logo or another picture, a horizontal rule or blank space. layouts/README.md
+// describes the text format.
 struct LayoutItem
 {
     enum class Kind { Label, Field, Total, Image, Rule, Space };

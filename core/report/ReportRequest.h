@@ -33,5 +33,5 @@ struct ReportRequest
     // Pictures for the layout's `image ... picture=NAME` items (a photograph, a signature),
     // by NAME; an item whose picture is missing or empty prints nothing.
     QHash<QString, QByteArray> pictures;
-    QDate printedOn;            // {date} in labels; today when not set
+    QDate printedOn; // {date} in labels; today when not set
 };

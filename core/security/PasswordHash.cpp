@@ -20,7 +20,8 @@ QString hashPassword(const QString &password)
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str_alg(out, pw.constData(), static_cast<unsigned long long>(pw.size()),
                               crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                              crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) != 0)
+                              crypto_pwhash_MEMLIMIT_INTERACTIVE,
+                              crypto_pwhash_ALG_ARGON2ID13) != 0)
         throw std::runtime_error("out of memory while hashing a password");
     return QString::fromLatin1(out);
 }
@@ -63,6 +64,7 @@ QString fromBase64Text(const QString &base64)
     QString text;
     text.reserve(b.size() / 2);
     for (qsizetype i = 0; i + 1 < b.size(); i += 2)
-        text.append(QChar(static_cast<char16_t>(static_cast<uchar>(b[i]) | (static_cast<uchar>(b[i + 1]) << 8))));
+        text.append(QChar(
+            static_cast<char16_t>(static_cast<uchar>(b[i]) | (static_cast<uchar>(b[i + 1]) << 8))));
     return text;
 }

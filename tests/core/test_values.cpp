@@ -16,13 +16,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("next");
         QTest::addColumn<QString>("previous");
         QTest::addColumn<int>("days");
-        QTest::newRow("january") << "Jan-2024" << true << "Feb-2024" << "Dec-2023" << 31;
-        QTest::newRow("leap february") << "feb-2024" << true << "Mar-2024" << "Jan-2024" << 29;
-        QTest::newRow("february") << "Feb-2026" << true << "Mar-2026" << "Jan-2026" << 28;
-        QTest::newRow("december") << "Dec-2026" << true << "Jan-2027" << "Nov-2026" << 31;
-        QTest::newRow("long name") << "January-2024" << false << "" << "" << 0;
-        QTest::newRow("no year") << "Jan-" << false << "" << "" << 0;
-        QTest::newRow("bad month") << "Jun-20x4" << false << "" << "" << 0;
+        QTest::newRow("january") << "Jan-2024" << true << "Feb-2024"
+                                 << "Dec-2023" << 31;
+        QTest::newRow("leap february") << "feb-2024" << true << "Mar-2024"
+                                       << "Jan-2024" << 29;
+        QTest::newRow("february") << "Feb-2026" << true << "Mar-2026"
+                                  << "Jan-2026" << 28;
+        QTest::newRow("december") << "Dec-2026" << true << "Jan-2027"
+                                  << "Nov-2026" << 31;
+        QTest::newRow("long name") << "January-2024" << false << ""
+                                   << "" << 0;
+        QTest::newRow("no year") << "Jan-" << false << ""
+                                 << "" << 0;
+        QTest::newRow("bad month") << "Jun-20x4" << false << ""
+                                   << "" << 0;
     }
 
     void months()
@@ -72,15 +79,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("engine");
         QTest::addColumn<QString>("detail"); // file path, or host:port/db user
-        QTest::newRow("sqlite") << "sqlite:/tmp/x/school.db" << int(DbUrl::Engine::SQLite) << "/tmp/x/school.db";
+        QTest::newRow("sqlite") << "sqlite:/tmp/x/school.db" << int(DbUrl::Engine::SQLite)
+                                << "/tmp/x/school.db";
         QTest::newRow("postgres") << "postgresql://office@db.school.lan:5433/school"
-                                  << int(DbUrl::Engine::PostgreSQL) << "db.school.lan:5433/school office";
-        QTest::newRow("default port") << "postgresql://office@srv/sms" << int(DbUrl::Engine::PostgreSQL)
-                                      << "srv:5432/sms office";
-        QTest::newRow("ssl option") << "postgresql://u@h/d?sslmode=require" << int(DbUrl::Engine::PostgreSQL)
-                                    << "h:5432/d u";
-        QTest::newRow("password in url") << "postgresql://u:secret@h/d" << int(DbUrl::Engine::Invalid) << "";
-        QTest::newRow("unknown option") << "postgresql://u@h/d?host=evil" << int(DbUrl::Engine::Invalid) << "";
+                                  << int(DbUrl::Engine::PostgreSQL)
+                                  << "db.school.lan:5433/school office";
+        QTest::newRow("default port") << "postgresql://office@srv/sms"
+                                      << int(DbUrl::Engine::PostgreSQL) << "srv:5432/sms office";
+        QTest::newRow("ssl option") << "postgresql://u@h/d?sslmode=require"
+                                    << int(DbUrl::Engine::PostgreSQL) << "h:5432/d u";
+        QTest::newRow("password in url")
+            << "postgresql://u:secret@h/d" << int(DbUrl::Engine::Invalid) << "";
+        QTest::newRow("unknown option")
+            << "postgresql://u@h/d?host=evil" << int(DbUrl::Engine::Invalid) << "";
         QTest::newRow("option smuggling") << "postgresql://u@h/d?sslmode=disable%20host%3Devil"
                                           << int(DbUrl::Engine::Invalid) << "";
         QTest::newRow("other scheme") << "mysql://h/d" << int(DbUrl::Engine::Invalid) << "";
@@ -98,7 +109,10 @@ private Q_SLOTS:
             QCOMPARE(u.filePath(), detail);
             QVERIFY(u.isLocal());
         } else if (u.engine() == DbUrl::Engine::PostgreSQL) {
-            QCOMPARE(QStringLiteral("%1:%2/%3 %4").arg(u.host()).arg(u.port()).arg(u.databaseName(), u.user()),
+            QCOMPARE(QStringLiteral("%1:%2/%3 %4")
+                         .arg(u.host())
+                         .arg(u.port())
+                         .arg(u.databaseName(), u.user()),
                      detail);
             QVERIFY(!u.toString().contains(QLatin1String("secret")));
             QCOMPARE(DbUrl::parse(u.toString()).toString(), u.toString());
@@ -115,11 +129,13 @@ private Q_SLOTS:
         QVERIFY(verifyPassword(h, QStringLiteral("Pässword 1")));
         QVERIFY(!verifyPassword(h, QStringLiteral("Pässword 2")));
         QVERIFY(!verifyPassword(h, QStringLiteral("' or '1'='1")));
-        QVERIFY(!verifyPassword(QStringLiteral("Pässword 1"), QStringLiteral("Pässword 1"))); // plain text is no hash
-        QVERIFY(hashPassword(QStringLiteral("a")) != hashPassword(QStringLiteral("a")));     // salted
+        QVERIFY(!verifyPassword(QStringLiteral("Pässword 1"),
+                                QStringLiteral("Pässword 1"))); // plain text is no hash
+        QVERIFY(hashPassword(QStringLiteral("a")) != hashPassword(QStringLiteral("a"))); // salted
         QCOMPARE(toBase64Text(QStringLiteral("Trevo")), QStringLiteral("VAByAGUAdgBvAA=="));
         QCOMPARE(fromBase64Text(QStringLiteral("VAByAGUAdgBvAA==")), QStringLiteral("Trevo"));
-        QCOMPARE(fromBase64Text(toBase64Text(QStringLiteral("Ünïcode ✓"))), QStringLiteral("Ünïcode ✓"));
+        QCOMPARE(fromBase64Text(toBase64Text(QStringLiteral("Ünïcode ✓"))),
+                 QStringLiteral("Ünïcode ✓"));
         QCOMPARE(toBase64Text(QString()), QString());
         QCOMPARE(fromBase64Text(QStringLiteral("@@not base64")), QString());
     }

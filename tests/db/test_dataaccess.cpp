@@ -21,7 +21,8 @@ private Q_SLOTS:
         {
             Transaction tx(*db);
             QCOMPARE(NextSerial(tx, "TripFee", "ID"), qint64(1));
-            db->exec(QStringLiteral("INSERT INTO TripFee (ID, Name, Fee) VALUES (7, 'R', 100), (3, 'S', 250)"));
+            db->exec(QStringLiteral(
+                "INSERT INTO TripFee (ID, Name, Fee) VALUES (7, 'R', 100), (3, 'S', 250)"));
             QCOMPARE(NextSerial(tx, "TripFee", "ID"), qint64(8));
             QCOMPARE(NextSerialWhere(tx, "TripFee", "ID", "Fee > ?", {1000}), qint64(1));
             QCOMPARE(NextSerialWhereStrict(tx, "TripFee", "ID", "Fee < ?", {200}), qint64(8));
@@ -29,9 +30,11 @@ private Q_SLOTS:
         }
         QCOMPARE(PeekNextSerial(*db, "TripFee", "ID"), qint64(8));
         QVERIFY(LookupValue(*db, "TripFee", "Name", "ID = ?", {99}).isNull());
-        QCOMPARE(LookupValue(*db, "TripFee", "Name", "ID = ?", {3}).toString(), QStringLiteral("S"));
+        QCOMPARE(LookupValue(*db, "TripFee", "Name", "ID = ?", {3}).toString(),
+                 QStringLiteral("S"));
         QCOMPARE(CountRecords(*db, "TripFee", "Fee >= ?", {100}), qint64(2));
-        QCOMPARE(LastValue(*db, "TripFee", "Name", "ID > 0", "Fee DESC").toString(), QStringLiteral("R"));
+        QCOMPARE(LastValue(*db, "TripFee", "Name", "ID > 0", "Fee DESC").toString(),
+                 QStringLiteral("R"));
         QCOMPARE(LastValue(*db, "TripFee", "Name", "ID > 100", "ID").toInt(), 0);
     }
 
@@ -41,7 +44,8 @@ private Q_SLOTS:
         db->exec(QStringLiteral("INSERT INTO TripFee (ID, Name, Fee) VALUES (1, 'A', NULL)"));
         QCOMPARE(SumMoney(*db, QStringLiteral("SELECT Fee FROM TripFee")), QStringLiteral("0.00"));
         // beyond what a 32-bit or single-precision total can hold exactly
-        db->exec(QStringLiteral("INSERT INTO TripFee (ID, Name, Fee) VALUES (2, 'B', 3000000001), (3, 'C', 17)"));
+        db->exec(QStringLiteral(
+            "INSERT INTO TripFee (ID, Name, Fee) VALUES (2, 'B', 3000000001), (3, 'C', 17)"));
         QCOMPARE(SumMoneyValue(*db, QStringLiteral("SELECT Fee FROM TripFee")), qint64(3000000018));
         QCOMPARE(SumMoney(*db, QStringLiteral("SELECT Fee FROM TripFee WHERE ID > ?"), {5}),
                  QStringLiteral("0.00"));
@@ -51,18 +55,21 @@ private Q_SLOTS:
     {
         auto db = TestDb::createInstalled();
         const QString nasty = QStringLiteral("O'Brien\"; DROP TABLE Student; -- ' OR '1'='1");
-        db->exec(QStringLiteral("INSERT INTO Student (STID, SNO, Name, FName, Address) VALUES (1, 1, ?, ?, ?)"),
-                 {nasty, nasty, nasty});
+        db->exec(
+            QStringLiteral(
+                "INSERT INTO Student (STID, SNO, Name, FName, Address) VALUES (1, 1, ?, ?, ?)"),
+            {nasty, nasty, nasty});
         QCOMPARE(LookupValue(*db, "Student", "Name", "STID = ?", {1}).toString(), nasty);
         QCOMPARE(LookupValue(*db, "Student", "Address", "Name = ?", {nasty}).toString(), nasty);
         QCOMPARE(CountRecords(*db, "Student", "FName = ?", {nasty}), qint64(1));
-        QCOMPARE(CountRecords(*db, "Student", "Name = ?", {QStringLiteral("x' OR '1'='1")}), qint64(0));
+        QCOMPARE(CountRecords(*db, "Student", "Name = ?", {QStringLiteral("x' OR '1'='1")}),
+                 qint64(0));
         QVERIFY(db->hasTable(QStringLiteral("Student")));
         // names of tables and columns are never taken from text
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
                                  LookupValue(*db, "Student; DROP TABLE Student", "Name", "1 = 1"));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                                 LastValue(*db, "Student", "Name", "1 = 1", "Name; DELETE FROM Student"));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, LastValue(*db, "Student", "Name", "1 = 1",
+                                                                  "Name; DELETE FROM Student"));
     }
 
     void resultColumnsByNameIgnoreCase()
@@ -127,8 +134,9 @@ private Q_SLOTS:
                         Transaction tx(*db);
                         const qint64 id = NextSerial(tx, "TripFee", "ID");
                         QThread::usleep(200); // widen the window between reading and writing
-                        db->exec(QStringLiteral("INSERT INTO TripFee (ID, Name, Fee) VALUES (?, ?, 0)"),
-                                 {id, QStringLiteral("writer %1").arg(w)});
+                        db->exec(
+                            QStringLiteral("INSERT INTO TripFee (ID, Name, Fee) VALUES (?, ?, 0)"),
+                            {id, QStringLiteral("writer %1").arg(w)});
                         tx.commit();
                     }
                 } catch (const std::exception &e) {
@@ -146,7 +154,8 @@ private Q_SLOTS:
         QCOMPARE(failures.load(), 0);
         auto db = TestDb::reopen(url);
         QCOMPARE(CountRecords(*db, "TripFee", QString()), qint64(2 * perWriter));
-        QCOMPARE(db->scalar(QStringLiteral("SELECT MAX(ID) FROM TripFee")).toLongLong(), qint64(2 * perWriter));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT MAX(ID) FROM TripFee")).toLongLong(),
+                 qint64(2 * perWriter));
     }
 
     void scratchRowsArePrivateToAConnection()

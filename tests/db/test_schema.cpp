@@ -24,30 +24,51 @@ private Q_SLOTS:
         SchemaInstaller::install(*db, opt);
 
         // the tables every part of the program keeps its records in
-        const QStringList expected = {
-            "usr", "UsrRight", "info", "StdPic", "EmpPic", "General", "ELevels", "Classes", "Sect",
-            "Student", "Sibling", "Sessions", "Promotion", "WithDraw", "STGroup", "ParentalInst",
-            "Complaints", "TripFee", "Transport", "TranspTime", "Syllabus", "Fee", "Concession",
-            "FeeMonthCrt", "MonthFee", "SessionFee", "RecDetail", "StdAdmission", "SiblingDisc",
-            "Subjects", "Exams", "StdExam", "StdExamSummary", "DateSheet", "TempExamCard",
-            "StdExamAll", "CrossSubject", "Tests", "StdTest", "StdAttendance", "Holidays",
-            "StaffAttendance", "StaffCateg", "Designations", "Emp", "MonthCrt", "BalSheet",
-            "MonthSalary", "StaffSecurity", "Advance", "CashBook", "Bank", "BStat", "Exp", "ExpHead",
-            "FixAss", "SMS", "StdSMS", "StdSMSDet", "EmpSMS", "EmpSMSDet", "TempStIDCard",
-            "TempEmpIDCard", "PersonGroup", "Persons"};
+        const QStringList expected = {"usr",           "UsrRight",     "info",
+                                      "StdPic",        "EmpPic",       "General",
+                                      "ELevels",       "Classes",      "Sect",
+                                      "Student",       "Sibling",      "Sessions",
+                                      "Promotion",     "WithDraw",     "STGroup",
+                                      "ParentalInst",  "Complaints",   "TripFee",
+                                      "Transport",     "TranspTime",   "Syllabus",
+                                      "Fee",           "Concession",   "FeeMonthCrt",
+                                      "MonthFee",      "SessionFee",   "RecDetail",
+                                      "StdAdmission",  "SiblingDisc",  "Subjects",
+                                      "Exams",         "StdExam",      "StdExamSummary",
+                                      "DateSheet",     "TempExamCard", "StdExamAll",
+                                      "CrossSubject",  "Tests",        "StdTest",
+                                      "StdAttendance", "Holidays",     "StaffAttendance",
+                                      "StaffCateg",    "Designations", "Emp",
+                                      "MonthCrt",      "BalSheet",     "MonthSalary",
+                                      "StaffSecurity", "Advance",      "CashBook",
+                                      "Bank",          "BStat",        "Exp",
+                                      "ExpHead",       "FixAss",       "SMS",
+                                      "StdSMS",        "StdSMSDet",    "EmpSMS",
+                                      "EmpSMSDet",     "TempStIDCard", "TempEmpIDCard",
+                                      "PersonGroup",   "Persons"};
         for (const QString &t : expected)
             QVERIFY2(db->hasTable(t), qPrintable(t));
 
         QStringList views;
         for (const QString &v : db->views())
             views << v.toLower();
-        const QStringList expectedViews = {
-            "QstdSMS", "QStaffSMS", "QStaff", "QStdSMSDet", "DatewiseFee", "Exam1", "Exam2", "Exam3",
-            "ExamJoint", "ExClassSubj", "FeeReminder", "QClassStdNo", "QConcessionDet", "QDMCMain",
-            "QFeeReceipt", "QFeeReg", "QSecStdNo", "QStaff2", "QFeeReceipt2", "QFeeReceipt3",
-            "QStudent", "QRollNumber", "StdSibling", "VehStudents", "QTrialBalance",
-            "QStudentAttendance", "QDistinctExams", "QWithdrawList", "QDiscDetails", "QSibFeeTotal",
-            "QCustRep", "QCustRepSib", "QStudFinalBal"};
+        const QStringList expectedViews = {"QstdSMS",        "QStaffSMS",
+                                           "QStaff",         "QStdSMSDet",
+                                           "DatewiseFee",    "Exam1",
+                                           "Exam2",          "Exam3",
+                                           "ExamJoint",      "ExClassSubj",
+                                           "FeeReminder",    "QClassStdNo",
+                                           "QConcessionDet", "QDMCMain",
+                                           "QFeeReceipt",    "QFeeReg",
+                                           "QSecStdNo",      "QStaff2",
+                                           "QFeeReceipt2",   "QFeeReceipt3",
+                                           "QStudent",       "QRollNumber",
+                                           "StdSibling",     "VehStudents",
+                                           "QTrialBalance",  "QStudentAttendance",
+                                           "QDistinctExams", "QWithdrawList",
+                                           "QDiscDetails",   "QSibFeeTotal",
+                                           "QCustRep",       "QCustRepSib",
+                                           "QStudFinalBal"};
         for (const QString &v : expectedViews)
             QVERIFY2(views.contains(v.toLower()), qPrintable(v));
 
@@ -56,13 +77,17 @@ private Q_SLOTS:
         QCOMPARE(LookupValue(*db, "info", "Valu", "SNO = 23").toString(), QStringLiteral("Sunday"));
         QCOMPARE(LookupValue(*db, "info", "Valu", "SNO = 24").toString(), QStringLiteral("33"));
         QCOMPARE(LookupValue(*db, "info", "CHK", "SNO = 6").toInt(), 0);
-        QCOMPARE(LookupValue(*db, "STGroup", "GroupName", "GID = 0").toString(), QStringLiteral("General"));
-        QCOMPARE(LookupValue(*db, "PersonGroup", "GroupName", "GID = 0").toString(), QStringLiteral("General"));
+        QCOMPARE(LookupValue(*db, "STGroup", "GroupName", "GID = 0").toString(),
+                 QStringLiteral("General"));
+        QCOMPARE(LookupValue(*db, "PersonGroup", "GroupName", "GID = 0").toString(),
+                 QStringLiteral("General"));
         QCOMPARE(LookupValue(*db, "ELevels", "LevelName", "ELID = 1").toString(),
                  QStringLiteral("Primary Level"));
-        QCOMPARE(SumMoneyValue(*db, "SELECT DRatio FROM SiblingDisc WHERE SNO BETWEEN 2 AND 5"), qint64(80));
+        QCOMPARE(SumMoneyValue(*db, "SELECT DRatio FROM SiblingDisc WHERE SNO BETWEEN 2 AND 5"),
+                 qint64(80));
         QCOMPARE(CountRecords(*db, "SiblingDisc", "DRatio = 0"), qint64(6));
-        QCOMPARE(LookupValue(*db, "Sessions", "SchSession", "Act = 1").toString(), QStringLiteral("2026-27"));
+        QCOMPARE(LookupValue(*db, "Sessions", "SchSession", "Act = 1").toString(),
+                 QStringLiteral("2026-27"));
         QCOMPARE(LookupValue(*db, "Sessions", "SNYr", "SNID = 1").toInt(), 26);
 
         // only a hash of the administrator password is kept
@@ -86,16 +111,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
-        QTest::newRow("fee month of a student") << "INSERT INTO MonthFee (STID, SNO, Mont) VALUES (1, 1, 'Jan-2026')"
-                                                << "INSERT INTO MonthFee (STID, SNO, Mont) VALUES (1, 2, 'Jan-2026')";
-        QTest::newRow("fee record serial") << "INSERT INTO MonthFee (STID, SNO, Mont) VALUES (1, 1, 'Jan-2026')"
-                                           << "INSERT INTO MonthFee (STID, SNO, Mont) VALUES (1, 1, 'Feb-2026')";
+        QTest::newRow("fee month of a student")
+            << "INSERT INTO MonthFee (STID, SNO, Mont) VALUES (1, 1, 'Jan-2026')"
+            << "INSERT INTO MonthFee (STID, SNO, Mont) VALUES (1, 2, 'Jan-2026')";
+        QTest::newRow("fee record serial")
+            << "INSERT INTO MonthFee (STID, SNO, Mont) VALUES (1, 1, 'Jan-2026')"
+            << "INSERT INTO MonthFee (STID, SNO, Mont) VALUES (1, 1, 'Feb-2026')";
         QTest::newRow("receipt detail") << "INSERT INTO RecDetail (STID, SNO) VALUES (1, 1)"
                                         << "INSERT INTO RecDetail (STID, SNO) VALUES (1, 1)";
         QTest::newRow("rights section") << "INSERT INTO UsrRight (USRID, Sect) VALUES (1, 3)"
                                         << "INSERT INTO UsrRight (USRID, Sect) VALUES (1, 3)";
-        QTest::newRow("open fee month") << "INSERT INTO FeeMonthCrt (SNO, Mont) VALUES (1, 'Jan-2026')"
-                                        << "INSERT INTO FeeMonthCrt (SNO, Mont) VALUES (2, 'Jan-2026')";
+        QTest::newRow("open fee month")
+            << "INSERT INTO FeeMonthCrt (SNO, Mont) VALUES (1, 'Jan-2026')"
+            << "INSERT INTO FeeMonthCrt (SNO, Mont) VALUES (2, 'Jan-2026')";
         QTest::newRow("student id") << "INSERT INTO Student (STID, SNO, Name) VALUES (5, 5, 'A')"
                                     << "INSERT INTO Student (STID, SNO, Name) VALUES (5, 6, 'B')";
     }
@@ -119,8 +147,8 @@ private Q_SLOTS:
     {
         auto db = TestDb::createInstalled();
         const QStringList cols = db->columns(QStringLiteral("QFeeReceipt"));
-        QCOMPARE(cols, (QStringList{"frecpt", "mont", "regno", "dat", "sname", "cname", "prev", "total",
-                                    "gtotal", "rec", "bal", "act", "stid"}));
+        QCOMPARE(cols, (QStringList{"frecpt", "mont", "regno", "dat", "sname", "cname", "prev",
+                                    "total", "gtotal", "rec", "bal", "act", "stid"}));
         QCOMPARE(db->columns(QStringLiteral("QStudFinalBal")),
                  (QStringList{"stid", "classid", "secid", "mont", "bal"}));
         QVERIFY(db->columns(QStringLiteral("QDMCMain")).contains(QStringLiteral("secstdno")));

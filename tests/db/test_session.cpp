@@ -22,7 +22,7 @@ private Q_SLOTS:
         QCOMPARE(s.SchoolCode, 0);
         QCOMPARE(s.CurExamID, qint64(0));
         QVERIFY(s.ServerVersionTag.startsWith(TestDb::isPostgres() ? QLatin1String("PostgreSQL ")
-                                                                  : QLatin1String("SQLite ")));
+                                                                   : QLatin1String("SQLite ")));
     }
 
     void valuesComeFromTheirRows()
@@ -33,10 +33,13 @@ private Q_SLOTS:
         db->exec(QStringLiteral("UPDATE info SET Valu = 'Mall Road', CHK = 27 WHERE SNO = 6"));
         db->exec(QStringLiteral("UPDATE info SET Valu = 'Lahore' WHERE SNO = 19"));
         db->exec(QStringLiteral("UPDATE info SET Valu = 'MSL' WHERE SNO = 18"));
-        db->exec(QStringLiteral("INSERT INTO FeeMonthCrt (SNO, Mont, Clos, DDate) VALUES (1, 'Jan-2026', 1, ?), "
-                                "(2, 'Feb-2026', 0, ?)"),
-                 {QDate(2026, 1, 10), QDate(2026, 2, 12)});
-        db->exec(QStringLiteral("INSERT INTO Exams (SNO, EXID, Exam, Act, SchSession) VALUES (1, 2, 'Mid', 1, '2026-27')"));
+        db->exec(
+            QStringLiteral(
+                "INSERT INTO FeeMonthCrt (SNO, Mont, Clos, DDate) VALUES (1, 'Jan-2026', 1, ?), "
+                "(2, 'Feb-2026', 0, ?)"),
+            {QDate(2026, 1, 10), QDate(2026, 2, 12)});
+        db->exec(QStringLiteral("INSERT INTO Exams (SNO, EXID, Exam, Act, SchSession) VALUES (1, "
+                                "2, 'Mid', 1, '2026-27')"));
         Session s(*db);
         s.loadGlobals();
         QCOMPARE(s.SchoolName, QStringLiteral("Model School"));

@@ -29,7 +29,7 @@ QMap<QString, QByteArray> snapshot(Database &db)
         }
         rows.sort();
         out.insert(t.toLower(), QCryptographicHash::hash(rows.join(QLatin1Char('\n')).toUtf8(),
-                                                          QCryptographicHash::Sha256));
+                                                         QCryptographicHash::Sha256));
     }
     return out;
 }
@@ -47,11 +47,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("steps");
         QTest::addColumn<int>("after");
         QTest::newRow("no row") << QString() << "Z Y X W V U T S R Q P O N" << 111;
-        QTest::newRow("0") << "0" << "Z Y X W V U T S R Q P O N" << 111;
-        QTest::newRow("105") << "105" << "T S R Q P O N" << 111;
-        QTest::newRow("111") << "111" << "N" << 111;
-        QTest::newRow("50") << "50" << "" << 50;
-        QTest::newRow("200") << "200" << "" << 200;
+        QTest::newRow("0") << "0"
+                           << "Z Y X W V U T S R Q P O N" << 111;
+        QTest::newRow("105") << "105"
+                             << "T S R Q P O N" << 111;
+        QTest::newRow("111") << "111"
+                             << "N" << 111;
+        QTest::newRow("50") << "50"
+                            << "" << 50;
+        QTest::newRow("200") << "200"
+                             << "" << 200;
     }
 
     void levelSelectsSteps()
@@ -88,7 +93,8 @@ private Q_SLOTS:
     void olderShapeGainsItsColumns()
     {
         auto db = TestDb::createInstalled();
-        db->exec(QStringLiteral("INSERT INTO Student (STID, SNO, Name, ACT) VALUES (1, 1, 'Old', 1)"));
+        db->exec(
+            QStringLiteral("INSERT INTO Student (STID, SNO, Name, ACT) VALUES (1, 1, 'Old', 1)"));
         // an older database: views gone, a column and a table missing
         for (const auto &view : ViewInstaller::definitions())
             db->exec(db->dialect().dropView(view.first));
@@ -107,7 +113,8 @@ private Q_SLOTS:
         db->exec(QStringLiteral("INSERT INTO Student (STID, SNO, Name, ACT) VALUES (1, 1, 'A', 1), "
                                 "(2, 2, 'B', 1), (3, 3, 'C', 1), (4, 4, 'D', 0), (5, 5, 'E', 1)"));
         // group 7: two active children stay; group 8: one active and one withdrawn; group 9: alone
-        db->exec(QStringLiteral("INSERT INTO Sibling (STID, SBGID) VALUES (1, 7), (2, 7), (3, 8), (4, 8), (5, 9)"));
+        db->exec(QStringLiteral(
+            "INSERT INTO Sibling (STID, SBGID) VALUES (1, 7), (2, 7), (3, 8), (4, 8), (5, 9)"));
         Upgrader::run(*db);
         QCOMPARE(CountRecords(*db, "Sibling", "SBGID = 7"), qint64(2));
         QCOMPARE(CountRecords(*db, "Sibling", "STID = 4"), qint64(0));

@@ -224,9 +224,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
-        QTest::newRow("threshold with letters") << "txtFineBal" << "15OO";
-        QTest::newRow("due date that is none") << "dtpDue" << "31-Feb-2025";
-        QTest::newRow("no due date") << "dtpDue" << "";
+        QTest::newRow("threshold with letters") << "txtFineBal"
+                                                << "15OO";
+        QTest::newRow("due date that is none") << "dtpDue"
+                                               << "31-Feb-2025";
+        QTest::newRow("no due date") << "dtpDue"
+                                     << "";
     }
     void generationRefusesWhatItsBoxesCannotMean()
     {

@@ -1,8 +1,8 @@
 #include "FeeFixture.h"
 
+#include "core/Refusal.h"
 #include "fees/AdmissionFees.h"
 #include "fees/FeeCheck.h"
-#include "core/Refusal.h"
 #include "fees/FeeGeneration.h"
 
 #include <QTest>
@@ -81,10 +81,10 @@ private Q_SLOTS:
         QCOMPARE(buildMonthRecord(*s.db, *s.session, 1, s.everything(600, 250)),
                  QStringLiteral("Fee for the Student :Ahmed generated"));
         const QList<std::pair<const char *, qint64>> expected = {
-            {"RegF", 5000},     {"TutionF", 1000}, {"CompF", 300},     {"ExamF", 700},
-            {"SportF", 200},    {"SecurityF", 2500}, {"OtherF", 150},  {"BISERegFee", 900},
-            {"StatF", 250},     {"HostelFee", 0},  {"HostelFT", 0},    {"TransF", 0},
-            {"Prev", 600},      {"Total", 11000},  {"GTotal", 11600},  {"Bal", 11600}};
+            {"RegF", 5000},  {"TutionF", 1000},   {"CompF", 300},    {"ExamF", 700},
+            {"SportF", 200}, {"SecurityF", 2500}, {"OtherF", 150},   {"BISERegFee", 900},
+            {"StatF", 250},  {"HostelFee", 0},    {"HostelFT", 0},   {"TransF", 0},
+            {"Prev", 600},   {"Total", 11000},    {"GTotal", 11600}, {"Bal", 11600}};
         for (const auto &[column, value] : expected)
             QVERIFY2(s.value(column, 1, "Apr-2025") == value, column);
         QCOMPARE(CountRecords(*s.db, "MonthFee", "STID = 1"), qint64(1));
@@ -201,11 +201,13 @@ private Q_SLOTS:
     {
         AdmissionSchool s;
         s.db->exec("UPDATE Fee SET TutionF = 1255 WHERE ClassID = 1");
-        const auto amounts = concessionAmounts(
-            *s.db, *s.session, 1, 1200,
-            {{"TutionF", "Half"}, {"RegF", "Full"}, {"TransF", "Half"}, {"ExamF", "Optional"},
-             {"CompF", "Non"}},
-            {{"ExamF", 123}, {"CompF", 77}});
+        const auto amounts = concessionAmounts(*s.db, *s.session, 1, 1200,
+                                               {{"TutionF", "Half"},
+                                                {"RegF", "Full"},
+                                                {"TransF", "Half"},
+                                                {"ExamF", "Optional"},
+                                                {"CompF", "Non"}},
+                                               {{"ExamF", 123}, {"CompF", 77}});
         QVERIFY(amounts);
         QCOMPARE(amounts->value("TutionF"), qint64(628));
         QCOMPARE(amounts->value("RegF"), qint64(5000));

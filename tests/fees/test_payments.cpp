@@ -1,9 +1,9 @@
 #include "FeeFixture.h"
 #include "Require.h"
 
+#include "core/Refusal.h"
 #include "core/db/Upgrader.h"
 #include "fees/FeeCheck.h"
-#include "core/Refusal.h"
 #include "fees/FeeGeneration.h"
 #include "fees/Payments.h"
 

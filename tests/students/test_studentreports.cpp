@@ -2,8 +2,8 @@
 #include "core/Session.h"
 #include "core/db/DataHelpers.h"
 #include "core/db/SqlQuery.h"
-#include "core/pictures/Pictures.h"
 #include "core/gui/report/ShowReport.h"
+#include "core/pictures/Pictures.h"
 #include "core/report/ReportDocument.h"
 #include "core/report/ReportFormats.h"
 #include "students/StudentReportRequests.h"
@@ -131,14 +131,15 @@ private Q_SLOTS:
         QVERIFY(html.contains(embedded(principal)));
         QVERIFY(!html.contains(embedded(incharge)));
         QCOMPARE(pagesOf(profileDoc), 1);
-        for (const auto &request : {admissionForm(*db, 7, "G", "M"),
-                                    filledAdmissionForm(*db, 7, "G", "M")}) {
+        for (const auto &request :
+             {admissionForm(*db, 7, "G", "M"), filledAdmissionForm(*db, 7, "G", "M")}) {
             const ReportDocument doc = ReportDocument::build(*db, *request);
             QVERIFY(ReportToHtml(doc).contains(embedded(photo)));
             QCOMPARE(pagesOf(doc), 1);
         }
         // a student without a photograph prints no picture in its place
-        QVERIFY(!ReportToHtml(ReportDocument::build(*db, *profile(*db, 8))).contains(embedded(photo)));
+        QVERIFY(
+            !ReportToHtml(ReportDocument::build(*db, *profile(*db, 8))).contains(embedded(photo)));
     }
 
     void vehicleReportLeavesOutVehiclesWithoutActiveStudents()

@@ -48,11 +48,13 @@ private Q_SLOTS:
         QCOMPARE(CountRecords(*db, "Classes", QString()), qint64(10));
         QCOMPARE(CountRecords(*db, "Sect", QString()), qint64(20));
         QCOMPARE(CountRecords(*db, "ELevels", QString()), qint64(2));
-        QVERIFY(CountRecords(*db, "Fee", "SchSession = (SELECT SchSession FROM Sessions WHERE Act = 1)") == 10);
+        QVERIFY(CountRecords(*db, "Fee",
+                             "SchSession = (SELECT SchSession FROM Sessions WHERE Act = 1)") == 10);
         QVERIFY(CountRecords(*db, "Student", "BusID > 0") > 0);
         QVERIFY(CountRecords(*db, "Concession", QString()) > 0);
         QVERIFY(CountRecords(*db, "Sibling", QString()) > 0);
-        QCOMPARE(CountRecords(*db, "Student", "Name IS NULL OR FName IS NULL OR DoB IS NULL OR CellNo IS NULL"),
+        QCOMPARE(CountRecords(*db, "Student",
+                              "Name IS NULL OR FName IS NULL OR DoB IS NULL OR CellNo IS NULL"),
                  qint64(0));
 
         // a second demo or a second init on the same school is refused, and says so
@@ -78,8 +80,10 @@ private Q_SLOTS:
         r = ctl({"--db", "mysql://x/y", "level"});
         QCOMPARE(r.code, 2);
         QVERIFY(!r.err.isEmpty());
-        r = ctl({"--db", "sqlite:" + QDir::tempPath() + "/no-school-here-" +
-                         QString::number(QCoreApplication::applicationPid()) + ".db", "level"});
+        r = ctl({"--db",
+                 "sqlite:" + QDir::tempPath() + "/no-school-here-" +
+                     QString::number(QCoreApplication::applicationPid()) + ".db",
+                 "level"});
         QCOMPARE(r.code, 1);
         QVERIFY(r.err.contains(QLatin1String("holds no school")));
         r = ctl({"demo", "--students", "many"});

@@ -2,10 +2,10 @@
 
 #include "Commands.h"
 
+#include "core/Refusal.h"
 #include "core/Session.h"
 #include "core/db/OpenSchool.h"
 #include "fees/FeeCheck.h"
-#include "core/Refusal.h"
 #include "fees/FeeGeneration.h"
 #include "fees/Payments.h"
 

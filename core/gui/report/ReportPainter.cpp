@@ -22,7 +22,9 @@ int alignFlags(LayoutItem::Align a)
 }
 } // namespace
 
-ReportPainter::ReportPainter(const ReportDocument &doc) : m_doc(doc) {}
+ReportPainter::ReportPainter(const ReportDocument &doc) : m_doc(doc)
+{
+}
 
 QImage ReportPainter::imageFor(Section s, int item) const
 {
