@@ -403,6 +403,28 @@ private Q_SLOTS:
         QCOMPARE(LookupValue(*h.school.db, "Student", "Gender", "STID = 11").toString(),
                  QString("Female"));
 
+        // closing with changes asks first; No keeps the form and its entries
+        form.show();
+        type(form, "txtRemarks", "Moved to hostel");
+        h.messages.clear();
+        h.messages.answers = {false};
+        child<QPushButton>(form, "cmdClose")->click();
+        QCOMPARE(h.messages.entries.size(), 1);
+        QCOMPARE(h.messages.entries.last().kind, QString("question"));
+        QCOMPARE(h.messages.entries.last().title, QString("Student Information"));
+        QCOMPARE(h.messages.lastText(), ChildForm::DiscardQuestion);
+        QVERIFY(form.isVisible());
+        QCOMPARE(text(form, "txtRemarks"), QString("Moved to hostel"));
+        h.messages.answers = {true};
+        child<QPushButton>(form, "cmdClose")->click();
+        QVERIFY(!form.isVisible());
+        form.show();
+        form.ClearRecord();
+        h.messages.clear();
+        child<QPushButton>(form, "cmdClose")->click();
+        QVERIFY(h.messages.entries.isEmpty());
+        QVERIFY(!form.isVisible());
+
         AddForm classes(h.context);
         QVERIFY(!classes.hasUnsavedChanges());
         QTest::keyClicks(child<QLineEdit>(classes, "txtClassName"), "Three");
