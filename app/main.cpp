@@ -15,16 +15,14 @@
 #include "core/report/ReportRegistry.h"
 #include "fees/FeeContributions.h"
 #include "fees/Payments.h"
-#include "fees/forms/FeeAdjForm.h"
 #include "fees/forms/FeeForms.h"
 #include "payroll/PayrollContributions.h"
-#include "sms/GatewaySettings.h"
-#include "sms/SecretBox.h"
 #include "sms/SmsContributions.h"
-#include "sms/SmsSender.h"
+#include "sms/forms/GatewayTextSender.h"
 #include "sms/forms/SmsForms.h"
 #include "students/StudentContributions.h"
 #include "students/forms/StudentForms.h"
+#include "students/forms/StudentTabRegistry.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -45,7 +43,8 @@ public:
     explicit AdminChildForm(AppContext &context) : ChildForm(context)
     {
         setWindowTitle(QStringLiteral("Administrator"));
-        m_admin = new AdminForm(context.session.db(), context.settings, &context.session, this);
+        m_admin = new AdminForm(context.session.db(), context.settings, context.messages,
+                                &context.session, this);
         m_admin->installEventFilter(this);
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -134,12 +133,14 @@ int main(int argc, char **argv)
     const QString databaseUrl = parser.value(DatabaseOption);
 
     LocalSettings settings;
+    const std::unique_ptr<Messages> messages = Messages::boxes();
     FormRegistry registry;
+    StudentTabRegistry studentTabs;
     registerCoreForms(registry);
     registerCoreInfoForms(registry);
     // the fee tabs of the admission form come before its siblings tab
-    registerFeeForms(registry);
-    registerStudentForms(registry);
+    registerFeeForms(registry, studentTabs);
+    registerStudentForms(registry, studentTabs);
     registerSmsForms(registry);
 
     // the dashboard's figures and the main window's reports, from the subsystems that own them
@@ -156,11 +157,11 @@ int main(int argc, char **argv)
     UpgradeHooks hooks;
     hooks.reconcileReceipts = [](Database &db) { ReconcileReceipts(db); };
 
-    MainWindow window(registry, settings);
+    MainWindow window(registry, settings, *messages);
     window.setUpgradeHooks(hooks);
     window.setContributions(&figures, &reports);
 
-    auto *login = new LoginForm(settings, hooks);
+    auto *login = new LoginForm(settings, *messages, hooks);
     if (!databaseUrl.isEmpty()) {
         if (auto *server = login->findChild<QLineEdit *>(QStringLiteral("txtServer")))
             server->setText(databaseUrl);
@@ -168,31 +169,15 @@ int main(int argc, char **argv)
     window.setLoginWidget(login, [login] { login->prepareForLogin(); });
     QObject::connect(login, &LoginForm::loggedIn, &window, [&](Login::Outcome *outcome) {
         // the shipped administrator password is replaced at the first chance
-        AdminPasswordDialog::askToReplaceDefault(*outcome->db, settings.defaultAdminPassword(),
-                                                 &window);
+        AdminPasswordDialog::askToReplaceDefault(*outcome->db, *messages,
+                                                 settings.defaultAdminPassword(), &window);
         window.startSession(std::move(outcome->db), std::move(outcome->session));
     });
 
-    // The receipt message goes out after the payment has committed; a failed message is
-    // reported and never undoes the payment.
-    FeeAdjForm::setSmsHook([&window, &settings](const QString &number, const QString &text) {
-        Session *session = window.session();
-        if (!session)
-            return;
-        try {
-            const GatewaySettings gateway =
-                loadGatewaySettings(session->db(), SecretBox::forSettings(settings));
-            if (gateway.kind == GatewayKind::None)
-                return;
-            auto *sender = new SmsSender(&window);
-            sender->send(gateway, text, number, [sender, &window](const SmsResult &result) {
-                showSmsProblem(Messages::instance(), &window, result);
-                sender->deleteLater();
-            });
-        } catch (const std::exception &e) {
-            Messages::instance().error(&window, QStringLiteral("SMS"), QString::fromUtf8(e.what()));
-        }
-    });
+    // e.g. the receipt message, sent after the payment has committed
+    GatewayTextSender textMessages(
+        settings, *messages, [&window] { return window.session(); }, &window);
+    window.setTextMessageSender(&textMessages);
 
     window.showMaximized();
     return app.exec();

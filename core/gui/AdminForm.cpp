@@ -59,8 +59,9 @@ constexpr int kBlockSize = 8;
 
 } // namespace
 
-AdminForm::AdminForm(Database &db, LocalSettings &settings, Session *session, QWidget *parent)
-    : QWidget(parent), m_db(db), m_settings(settings), m_session(session),
+AdminForm::AdminForm(Database &db, LocalSettings &settings, Messages &messages, Session *session,
+                     QWidget *parent)
+    : QWidget(parent), m_db(db), m_messages(messages), m_settings(settings), m_session(session),
       m_ui(std::make_unique<Ui::AdminForm>())
 {
     Ui::AdminForm &ui = *m_ui;
@@ -136,7 +137,7 @@ void AdminForm::buildRightsMatrix()
 
 void AdminForm::showError(const QString &title, const QString &text, QWidget *focus)
 {
-    Messages::instance().error(this, title, text);
+    m_messages.error(this, title, text);
     if (focus) {
         focus->setFocus();
         if (auto *edit = qobject_cast<QLineEdit *>(focus))
@@ -162,7 +163,8 @@ void AdminForm::enter()
     }
     m_ui->txtAdminPW->clear();
     // the shipped default opens nothing until it is replaced
-    if (!AdminPasswordDialog::askToReplaceDefault(m_db, m_settings.defaultAdminPassword(), this))
+    if (!AdminPasswordDialog::askToReplaceDefault(m_db, m_messages,
+                                                  m_settings.defaultAdminPassword(), this))
         return;
     try {
         Users::loadRights(m_db, Users::AdministratorId);
@@ -257,8 +259,8 @@ void AdminForm::deleteUser()
 {
     if (m_userId == 0)
         return;
-    if (!Messages::instance().deleteQuestion(this, QStringLiteral("Delete"),
-                                             QStringLiteral("Are you sure to delete this user?")))
+    if (!m_messages.deleteQuestion(this, QStringLiteral("Delete"),
+                                   QStringLiteral("Are you sure to delete this user?")))
         return;
     try {
         Users::deleteUser(m_db, m_userId);
@@ -308,8 +310,7 @@ void AdminForm::saveAdminPassword()
     }
     for (QLineEdit *e : {m_ui->txtOldPW, m_ui->txtNewAdminPW, m_ui->txtConfirmAdminPW})
         e->clear();
-    Messages::instance().information(this, QStringLiteral("Login"),
-                                     QStringLiteral("Login Changed"));
+    m_messages.information(this, QStringLiteral("Login"), QStringLiteral("Login Changed"));
 }
 
 void AdminForm::clearAdminPassword()
@@ -379,8 +380,7 @@ void AdminForm::saveRights()
         showError(QStringLiteral("Error"), e.message());
         return;
     }
-    Messages::instance().information(this, QStringLiteral("Rights"),
-                                     QStringLiteral("User Right saved."));
+    m_messages.information(this, QStringLiteral("Rights"), QStringLiteral("User Right saved."));
 }
 
 void AdminForm::setColumn(int block, int column, bool on)

@@ -9,6 +9,7 @@
 
 class Database;
 class LocalSettings;
+class Messages;
 class Session;
 class QCheckBox;
 class QStandardItemModel;
@@ -24,7 +25,8 @@ class AdminForm : public QWidget
     Q_OBJECT
 public:
     // session may be null; when given, saving the rights of its user reloads its rights.
-    AdminForm(Database &db, LocalSettings &settings, Session *session, QWidget *parent = nullptr);
+    AdminForm(Database &db, LocalSettings &settings, Messages &messages, Session *session,
+              QWidget *parent = nullptr);
     ~AdminForm() override;
 
     bool isUnlocked() const;
@@ -51,6 +53,7 @@ private:
     void setColumn(int block, int column, bool on);
 
     Database &m_db;
+    Messages &m_messages;
     LocalSettings &m_settings;
     Session *m_session;
     qint64 m_userId = 0; // the user in the boxes; 0 for a new one

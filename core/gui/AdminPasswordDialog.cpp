@@ -10,8 +10,9 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 
-AdminPasswordDialog::AdminPasswordDialog(Database &db, QWidget *parent)
-    : QDialog(parent), m_db(db), m_ui(std::make_unique<Ui::AdminPasswordDialog>())
+AdminPasswordDialog::AdminPasswordDialog(Database &db, Messages &messages, QWidget *parent)
+    : QDialog(parent), m_db(db), m_messages(messages),
+      m_ui(std::make_unique<Ui::AdminPasswordDialog>())
 {
     m_ui->setupUi(this);
     FormKit::onEnter(m_ui->txtConfirmPW, [this] { save(); });
@@ -26,7 +27,7 @@ void AdminPasswordDialog::save()
 {
     if (const Refused refused =
             AdminPassword::refuseNew(m_ui->txtNewPW->text(), m_ui->txtConfirmPW->text())) {
-        Messages::instance().error(this, refused->title, refused->text);
+        m_messages.error(this, refused->title, refused->text);
         QLineEdit *focus =
             refused->field == QLatin1String("confirmation") ? m_ui->txtConfirmPW : m_ui->txtNewPW;
         focus->selectAll();
@@ -36,23 +37,23 @@ void AdminPasswordDialog::save()
     try {
         AdminPassword::store(m_db, m_ui->txtNewPW->text());
     } catch (const DbError &e) {
-        Messages::instance().error(this, QStringLiteral("Error"), e.message());
+        m_messages.error(this, QStringLiteral("Error"), e.message());
         return;
     }
-    Messages::instance().information(this, QStringLiteral("Password"),
-                                     QStringLiteral("The administrator password is changed."));
+    m_messages.information(this, QStringLiteral("Password"),
+                           QStringLiteral("The administrator password is changed."));
     accept();
 }
 
-bool AdminPasswordDialog::askToReplaceDefault(Database &db, const QString &defaultPassword,
-                                              QWidget *parent)
+bool AdminPasswordDialog::askToReplaceDefault(Database &db, Messages &messages,
+                                              const QString &defaultPassword, QWidget *parent)
 {
     if (!AdminPassword::isDefault(db, defaultPassword))
         return true;
-    Messages::instance().information(
+    messages.information(
         parent, QStringLiteral("Administrator Password"),
         QStringLiteral("The administrator password is still the one the program was delivered "
                        "with. Please choose a new one now."));
-    AdminPasswordDialog dlg(db, parent);
+    AdminPasswordDialog dlg(db, messages, parent);
     return dlg.exec() == QDialog::Accepted;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 class Database;
+class Messages;
 
 namespace Ui {
 class AdminPasswordDialog;
@@ -16,16 +17,18 @@ class AdminPasswordDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit AdminPasswordDialog(Database &db, QWidget *parent = nullptr);
+    AdminPasswordDialog(Database &db, Messages &messages, QWidget *parent = nullptr);
     ~AdminPasswordDialog() override;
 
     // Shows the dialog when the stored password is still the default; true when the
     // password is no longer the default afterwards.
-    static bool askToReplaceDefault(Database &db, const QString &defaultPassword, QWidget *parent);
+    static bool askToReplaceDefault(Database &db, Messages &messages,
+                                    const QString &defaultPassword, QWidget *parent);
 
 private:
     void save();
 
     Database &m_db;
+    Messages &m_messages;
     std::unique_ptr<Ui::AdminPasswordDialog> m_ui;
 };

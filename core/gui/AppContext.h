@@ -6,6 +6,7 @@
 class ChildForm;
 class DashboardRegistry;
 class LocalSettings;
+class Messages;
 class ReportRegistry;
 class Session;
 
@@ -20,14 +21,26 @@ public:
     virtual ChildForm *openForm(const QString &name, const QVariantMap &args = {}) = 0;
 };
 
-// What every form is given: the logged-in session, this computer's settings, the way to
-// open its sibling forms, and what the subsystems contributed to the main window (figures
-// and reports; none when left out). No form reaches for globals.
+// Sends one text message to a parent's number, after the work it reports has committed;
+// a failure is reported to the operator and never undoes that work.
+class TextMessageSender
+{
+public:
+    virtual ~TextMessageSender() = default;
+    virtual void send(const QString &number, const QString &text) = 0;
+};
+
+// What every form is given: the logged-in session, this computer's settings, where its
+// messages go (boxes, or a test's recorder), the way to open its sibling forms, what the
+// subsystems contributed to the main window (figures and reports; none when left out) and
+// the text message sender (none where no gateway can be used). No form reaches for globals.
 struct AppContext
 {
     Session &session;
     LocalSettings &settings;
+    Messages &messages;
     FormOpener *opener = nullptr;
     const DashboardRegistry *dashboard = nullptr;
     const ReportRegistry *reports = nullptr;
+    TextMessageSender *textMessages = nullptr;
 };

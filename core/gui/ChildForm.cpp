@@ -19,7 +19,7 @@ Database &ChildForm::db() const
 
 Messages &ChildForm::messages() const
 {
-    return Messages::instance();
+    return m_context.messages;
 }
 
 ChildForm *ChildForm::openForm(const QString &name, const QVariantMap &args) const

@@ -93,9 +93,9 @@ void JobRunner::finish()
         Refusal r = *outcome.refusal;
         if (r.title.isEmpty())
             r.title = m_caption;
-        FormKit::show(Messages::instance(), parent, r);
+        FormKit::show(m_context.messages, parent, r);
     } else if (!outcome.error.isEmpty()) {
-        Messages::instance().error(parent, m_caption, outcome.error);
+        m_context.messages.error(parent, m_caption, outcome.error);
     }
     if (m_done)
         m_done(outcome);
@@ -120,7 +120,7 @@ bool JobRunner::refuseWhileRunning(const QWidget *scope, QWidget *parent, const 
     const JobRunner *job = runningIn(scope);
     if (!job)
         return false;
-    Messages::instance().information(
+    job->m_context.messages.information(
         parent, title, QStringLiteral("Please wait: %1 is still running.").arg(job->caption()));
     return true;
 }

@@ -90,9 +90,13 @@ Database::PasswordPrompt askDatabasePassword(QWidget *parent)
 
 struct LoginForm::Private
 {
-    Private(LocalSettings &s, UpgradeHooks h) : settings(s), hooks(std::move(h)) {}
+    Private(LocalSettings &s, Messages &m, UpgradeHooks h)
+        : settings(s), messages(m), hooks(std::move(h))
+    {
+    }
 
     LocalSettings &settings;
+    Messages &messages;
     UpgradeHooks hooks;
     QString embeddedFile;
     bool rememberTouched = false;
@@ -105,8 +109,9 @@ struct LoginForm::Private
     }
 };
 
-LoginForm::LoginForm(LocalSettings &settings, UpgradeHooks hooks, QWidget *parent)
-    : QWidget(parent), d(std::make_unique<Private>(settings, std::move(hooks)))
+LoginForm::LoginForm(LocalSettings &settings, Messages &messages, UpgradeHooks hooks,
+                     QWidget *parent)
+    : QWidget(parent), d(std::make_unique<Private>(settings, messages, std::move(hooks)))
 {
     Ui::LoginForm &ui = d->ui;
     ui.setupUi(this);
@@ -157,10 +162,10 @@ void LoginForm::openAdministration()
         }
     }
     if (!out.ok) {
-        Messages::instance().error(this, out.messageTitle, out.message);
+        d->messages.error(this, out.messageTitle, out.message);
         return;
     }
-    auto *admin = new AdminForm(*out.db, d->settings, nullptr, this);
+    auto *admin = new AdminForm(*out.db, d->settings, d->messages, nullptr, this);
     new DatabaseHolder(std::move(out.db), admin);
     admin->setWindowFlag(Qt::Window);
     admin->setAttribute(Qt::WA_DeleteOnClose);
@@ -239,7 +244,7 @@ void LoginForm::login()
     if (out.connected)
         d->settings.setLastServer(d->ui.txtServer->text().trimmed());
     if (!out.ok) {
-        Messages::instance().error(this, out.messageTitle, out.message);
+        d->messages.error(this, out.messageTitle, out.message);
         if (out.noUsers) {
             showFirstStart(true);
             return;

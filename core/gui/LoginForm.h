@@ -7,6 +7,7 @@
 #include <memory>
 
 class LocalSettings;
+class Messages;
 
 // frmLogin: the first form in the main window. On success it hands the open database and
 // the loaded session to whoever listens (the main window).
@@ -14,7 +15,8 @@ class LoginForm : public QWidget
 {
     Q_OBJECT
 public:
-    LoginForm(LocalSettings &settings, UpgradeHooks hooks, QWidget *parent = nullptr);
+    LoginForm(LocalSettings &settings, Messages &messages, UpgradeHooks hooks,
+              QWidget *parent = nullptr);
     ~LoginForm() override;
 
     // Clears the user box (when "Remember me" is off) and gives the focus back, as after

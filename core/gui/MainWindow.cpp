@@ -47,9 +47,9 @@ std::optional<QString> askAdminPassword(QWidget *parent)
     return text;
 }
 
-void showMessage(QWidget *parent, Decision::Icon icon, const QString &title, const QString &text)
+void showMessage(Messages &m, QWidget *parent, Decision::Icon icon, const QString &title,
+                 const QString &text)
 {
-    Messages &m = Messages::instance();
     switch (icon) {
     case Decision::Icon::Error:
         m.error(parent, title, text);
@@ -65,8 +65,9 @@ void showMessage(QWidget *parent, Decision::Icon icon, const QString &title, con
 
 } // namespace
 
-MainWindow::MainWindow(FormRegistry &registry, LocalSettings &settings, QWidget *parent)
-    : QMainWindow(parent), m_registry(registry), m_settings(settings),
+MainWindow::MainWindow(FormRegistry &registry, LocalSettings &settings, Messages &messages,
+                       QWidget *parent)
+    : QMainWindow(parent), m_registry(registry), m_settings(settings), m_messages(messages),
       m_passwordPrompt(askAdminPassword)
 {
     setObjectName(QStringLiteral("frmMD"));
@@ -171,7 +172,7 @@ void MainWindow::buildToolbar()
             try {
                 carryOut(MainCommands::decideToolbar(*m_session, key));
             } catch (const DbError &e) {
-                Messages::instance().error(this, QStringLiteral("Error"), e.message());
+                m_messages.error(this, QStringLiteral("Error"), e.message());
             }
         });
     }
@@ -195,7 +196,7 @@ void MainWindow::startSession(std::unique_ptr<Database> db, std::unique_ptr<Sess
     m_db = std::move(db);
     m_session = std::move(session);
     m_context = std::make_unique<AppContext>(
-        AppContext{*m_session, m_settings, this, m_figures, m_reports});
+        AppContext{*m_session, m_settings, m_messages, this, m_figures, m_reports, m_textMessages});
     m_loggedIn = true;
 
     bool hasClasses = false;
@@ -205,7 +206,7 @@ void MainWindow::startSession(std::unique_ptr<Database> db, std::unique_ptr<Sess
             backup->setText(MainCommands::backupItemCaption(db));
         hasClasses = Access::classSectionGap(db) != Access::SetupGap::NoClass;
     } catch (const DbError &e) {
-        Messages::instance().error(this, QStringLiteral("Error"), e.message());
+        m_messages.error(this, QStringLiteral("Error"), e.message());
     }
 
     m_pages->setCurrentWidget(m_mdi);
@@ -326,7 +327,7 @@ void MainWindow::runItem(const Item &item)
         else
             carryOut(d);
     } catch (const DbError &e) {
-        Messages::instance().error(this, QStringLiteral("Error"), e.message());
+        m_messages.error(this, QStringLiteral("Error"), e.message());
     }
 }
 
@@ -338,8 +339,8 @@ bool MainWindow::checkAdminPassword()
     const bool ok = AdminPassword::verify(*m_db, *typed);
     typed->fill(QLatin1Char(' '));
     if (!ok)
-        Messages::instance().error(this, QStringLiteral("Administrator"),
-                                   QStringLiteral("Password Invalid."));
+        m_messages.error(this, QStringLiteral("Administrator"),
+                         QStringLiteral("Password Invalid."));
     return ok;
 }
 
@@ -349,10 +350,10 @@ void MainWindow::carryOut(const Decision &d)
     case Decision::Kind::None:
         return;
     case Decision::Kind::Refuse:
-        showMessage(this, d.icon, d.title, d.message);
+        showMessage(m_messages, this, d.icon, d.title, d.message);
         return;
     case Decision::Kind::Setup:
-        showMessage(this, d.icon, d.title, d.message);
+        showMessage(m_messages, this, d.icon, d.title, d.message);
         openForm(d.form, d.args);
         return;
     case Decision::Kind::Open:
@@ -489,7 +490,7 @@ void MainWindow::runRecordCommand(Builtin builtin)
             break;
         }
     } catch (const DbError &e) {
-        Messages::instance().error(this, QStringLiteral("Error"), e.message());
+        m_messages.error(this, QStringLiteral("Error"), e.message());
     }
 }
 
@@ -512,7 +513,7 @@ void MainWindow::runBuiltin(Builtin builtin, const QVariantMap &args)
         return;
     case Builtin::Calculator:
         if (!QProcess::startDetached(m_settings.calculatorProgram(), {}))
-            Messages::instance().warning(this, CalculatorMissingTitle, CalculatorMissing);
+            m_messages.warning(this, CalculatorMissingTitle, CalculatorMissing);
         return;
     case Builtin::DatabaseUpdate:
         updateDatabase(false);
@@ -540,14 +541,14 @@ void MainWindow::runBuiltin(Builtin builtin, const QVariantMap &args)
         uploadImages();
         return;
     case Builtin::AboutSoftware:
-        Messages::instance().information(
+        m_messages.information(
             this, QStringLiteral("School Management System"),
             QStringLiteral("School office system, version %1\n\nAdmissions, fees, examinations, "
                            "attendance, staff and payroll, accounts and messages for one school.")
                 .arg(QCoreApplication::applicationVersion()));
         return;
     case Builtin::ServiceCentre:
-        Messages::instance().information(
+        m_messages.information(
             this, QStringLiteral("Service Centre"),
             QStringLiteral("For help with this program, ask the person who installed it at your "
                            "school, or see the online help from the About menu."));
@@ -594,9 +595,9 @@ void MainWindow::updateDatabase(bool all)
             if (!report.viewFailures.isEmpty()) {
                 text += QStringLiteral("\n\nViews not created:\n") +
                         report.viewFailures.join(QLatin1Char('\n'));
-                Messages::instance().warning(this, title, text);
+                m_messages.warning(this, title, text);
             } else {
-                Messages::instance().information(this, title, text);
+                m_messages.information(this, title, text);
             }
         });
 }
@@ -612,12 +613,11 @@ void MainWindow::createViews()
                 return;
             const QStringList skipped = outcome.result.toStringList();
             if (skipped.isEmpty())
-                Messages::instance().information(this, title,
-                                                 QStringLiteral("The views were created."));
+                m_messages.information(this, title, QStringLiteral("The views were created."));
             else
-                Messages::instance().warning(this, title,
-                                             QStringLiteral("Views not created:\n") +
-                                                 skipped.join(QLatin1Char('\n')));
+                m_messages.warning(this, title,
+                                   QStringLiteral("Views not created:\n") +
+                                       skipped.join(QLatin1Char('\n')));
         });
 }
 
@@ -632,8 +632,8 @@ void MainWindow::downloadStudentImages()
         },
         [this, folder](const JobOutcome &outcome) {
             if (outcome.succeeded())
-                Messages::instance().information(this, QStringLiteral("Images"),
-                                                 BulkPictures::downloadedMessage(folder, false));
+                m_messages.information(this, QStringLiteral("Images"),
+                                       BulkPictures::downloadedMessage(folder, false));
         });
 }
 
@@ -649,8 +649,8 @@ void MainWindow::downloadStaffImages()
         },
         [this, folder](const JobOutcome &outcome) {
             if (outcome.succeeded())
-                Messages::instance().information(this, QStringLiteral("Images"),
-                                                 BulkPictures::downloadedMessage(folder, true));
+                m_messages.information(this, QStringLiteral("Images"),
+                                       BulkPictures::downloadedMessage(folder, true));
         });
 }
 
@@ -668,8 +668,8 @@ void MainWindow::uploadImages()
         [this](const JobOutcome &outcome) {
             // stopping early keeps nothing, and says nothing
             if (outcome.succeeded() && !outcome.cancelRequested)
-                Messages::instance().information(this, BulkPictures::UploadDoneTitle,
-                                                 BulkPictures::UploadDoneMessage);
+                m_messages.information(this, BulkPictures::UploadDoneTitle,
+                                       BulkPictures::UploadDoneMessage);
         });
 }
 
@@ -678,6 +678,6 @@ void MainWindow::printReport(Builtin builtin)
     try {
         printMainReport(*m_context, builtin, this);
     } catch (const DbError &e) {
-        Messages::instance().error(this, QStringLiteral("Error"), e.message());
+        m_messages.error(this, QStringLiteral("Error"), e.message());
     }
 }

@@ -17,6 +17,7 @@ class DashboardRegistry;
 class Database;
 class FormRegistry;
 class LocalSettings;
+class Messages;
 class QAction;
 class QMdiArea;
 class QMdiSubWindow;
@@ -24,6 +25,7 @@ class QMenu;
 class QStackedWidget;
 class QToolBar;
 class ReportRegistry;
+class TextMessageSender;
 
 // frmMD: the program's main window. Its menus, toolbar and dashboard open every working
 // form as a maximised child window, through the registry the subsystems filled. It owns the
@@ -33,7 +35,8 @@ class MainWindow : public QMainWindow, public FormOpener
 {
     Q_OBJECT
 public:
-    MainWindow(FormRegistry &registry, LocalSettings &settings, QWidget *parent = nullptr);
+    MainWindow(FormRegistry &registry, LocalSettings &settings, Messages &messages,
+               QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The login form, shown in place of the workspace whenever nobody is logged in. prepare
@@ -65,6 +68,8 @@ public:
         m_figures = figures;
         m_reports = reports;
     }
+    // The sender forms use for parents' text messages; none leaves them unsent.
+    void setTextMessageSender(TextMessageSender *sender) { m_textMessages = sender; }
     // Asks for the administrator password (masked); no value means cancelled.
     using PasswordPrompt = std::function<std::optional<QString>(QWidget *parent)>;
     void setAdminPasswordPrompt(PasswordPrompt prompt) { m_passwordPrompt = std::move(prompt); }
@@ -107,6 +112,8 @@ private:
 
     FormRegistry &m_registry;
     LocalSettings &m_settings;
+    Messages &m_messages;
+    TextMessageSender *m_textMessages = nullptr;
     UpgradeHooks m_hooks;
     const DashboardRegistry *m_figures = nullptr;
     const ReportRegistry *m_reports = nullptr;

@@ -36,9 +36,6 @@ public:
         return ask(parent, title, text, false);
     }
 };
-
-BoxMessages g_boxes;
-Messages *g_current = &g_boxes;
 } // namespace
 
 QMessageBox *Messages::questionBox(QWidget *parent, const QString &title, const QString &text,
@@ -52,12 +49,7 @@ QMessageBox *Messages::questionBox(QWidget *parent, const QString &title, const 
     return box;
 }
 
-Messages &Messages::instance()
+std::unique_ptr<Messages> Messages::boxes()
 {
-    return *g_current;
-}
-
-void Messages::install(Messages *messages)
-{
-    g_current = messages ? messages : &g_boxes;
+    return std::make_unique<BoxMessages>();
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class QMessageBox;
 class QWidget;
 
@@ -28,7 +30,6 @@ public:
     static QMessageBox *questionBox(QWidget *parent, const QString &title, const QString &text,
                                     bool enterAnswersYes);
 
-    // The instance forms use; message boxes unless a test installed its own.
-    static Messages &instance();
-    static void install(Messages *messages); // nullptr restores the message boxes
+    // Message boxes, for the program itself; tests give their own recorder instead.
+    static std::unique_ptr<Messages> boxes();
 };

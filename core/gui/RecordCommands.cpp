@@ -1,5 +1,7 @@
 #include "RecordCommands.h"
 
+#include "AppContext.h"
+
 #include "FormKit.h"
 
 #include "core/db/DbError.h"
@@ -8,8 +10,9 @@
 #include <QBoxLayout>
 #include <QPushButton>
 
-RecordCommands::RecordCommands(QWidget *form, const Session &session, Access::RightsSection section)
-    : m_form(form), m_session(session), m_section(section)
+RecordCommands::RecordCommands(QWidget *form, const AppContext &context,
+                               Access::RightsSection section)
+    : m_form(form), m_session(context.session), m_messages(context.messages), m_section(section)
 {
 }
 
@@ -72,8 +75,7 @@ void RecordCommands::applyRights() const
 bool RecordCommands::save(const std::function<Refused()> &command) const
 {
     if (!has(m_editing ? Access::Right::Edit : Access::Right::Save)) {
-        Messages::instance().error(m_form, Access::Title,
-                                   m_editing ? Access::NoEdit : Access::NoSave);
+        m_messages.error(m_form, Access::Title, m_editing ? Access::NoEdit : Access::NoSave);
         return false;
     }
     return run(QStringLiteral("Save"), command);
@@ -83,10 +85,10 @@ bool RecordCommands::remove(const QString &questionTitle,
                             const std::function<Refused()> &command) const
 {
     if (!has(Access::Right::Delete)) {
-        Messages::instance().error(m_form, Access::Title, Access::NoDelete);
+        m_messages.error(m_form, Access::Title, Access::NoDelete);
         return false;
     }
-    if (!Messages::instance().deleteQuestion(m_form, questionTitle, m_deleteQuestion))
+    if (!m_messages.deleteQuestion(m_form, questionTitle, m_deleteQuestion))
         return false;
     return run(QStringLiteral("Delete"), command);
 }
@@ -104,10 +106,10 @@ bool RecordCommands::run(const QString &title, const std::function<Refused()> &c
     } catch (const Refusal &thrown) {
         refusal = thrown;
     } catch (const DbError &e) {
-        Messages::instance().error(m_form, title, e.message());
+        m_messages.error(m_form, title, e.message());
         return false;
     } catch (const std::exception &e) {
-        Messages::instance().error(m_form, title, QString::fromUtf8(e.what()));
+        m_messages.error(m_form, title, QString::fromUtf8(e.what()));
         return false;
     }
     if (refusal) {
@@ -121,7 +123,7 @@ bool RecordCommands::run(const QString &title, const std::function<Refused()> &c
 
 void RecordCommands::refuse(const Refusal &refusal) const
 {
-    FormKit::show(Messages::instance(), m_form, refusal);
+    FormKit::show(m_messages, m_form, refusal);
     // a field name of the domain, or the object name of a kit box (InputBox::check)
     QWidget *field = m_fields.value(refusal.field);
     if (!field && !refusal.field.isEmpty())

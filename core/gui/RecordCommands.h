@@ -12,7 +12,9 @@
 class QBoxLayout;
 class QPushButton;
 class QWidget;
+class Messages;
 class Session;
+struct AppContext;
 
 // The commands of a record form over grids whose rights are one rights section: its Save,
 // Delete, Report, Clear and Close buttons, the right each command asks for first, and the
@@ -38,7 +40,7 @@ public:
         QPushButton *close = nullptr;
     };
 
-    RecordCommands(QWidget *form, const Session &session, Access::RightsSection section);
+    RecordCommands(QWidget *form, const AppContext &context, Access::RightsSection section);
 
     // Makes the buttons cmdSave, cmdDelete, cmdReport, cmdClear and cmdClose in layout in that
     // order, then a stretch, and attaches them.
@@ -77,6 +79,7 @@ private:
 
     QWidget *m_form;
     const Session &m_session;
+    Messages &m_messages;
     Access::RightsSection m_section;
     QHash<QString, QWidget *> m_fields;
     QPushButton *m_save = nullptr;

@@ -40,7 +40,7 @@ bool AdmissionFeeTab::mayWrite(bool orEdit)
     if (Access::has(session(), StudentSection, Access::Right::Save) ||
         (orEdit && Access::has(session(), StudentSection, Access::Right::Edit)))
         return true;
-    Messages::instance().error(this, Access::Title, Access::NoSave);
+    m_context.messages.error(this, Access::Title, Access::NoSave);
     return false;
 }
 
@@ -49,12 +49,12 @@ bool AdmissionFeeTab::run(const QString &title, const std::function<QString()> &
     try {
         const QString done = write();
         if (!done.isEmpty())
-            Messages::instance().information(this, title, done);
+            m_context.messages.information(this, title, done);
         return true;
     } catch (const Refusal &e) {
-        Messages::instance().error(this, e.title.isEmpty() ? title : e.title, e.text);
+        m_context.messages.error(this, e.title.isEmpty() ? title : e.title, e.text);
     } catch (const DbError &e) {
-        Messages::instance().error(this, title, e.message());
+        m_context.messages.error(this, title, e.message());
     }
     return false;
 }
@@ -77,7 +77,7 @@ bool AdmissionFeeTab::amountsTaken(const QString &title, const QList<QLineEdit *
     for (QLineEdit *box : boxes) {
         const auto *input = qobject_cast<const InputBox *>(box);
         if (Refused refusal = input ? input->check(title) : std::nullopt) {
-            Messages::instance().error(this, refusal->title, refusal->text);
+            m_context.messages.error(this, refusal->title, refusal->text);
             box->setFocus();
             return false;
         }

@@ -7,6 +7,7 @@
 #include "core/Session.h"
 #include "core/db/DbError.h"
 #include "core/db/Transaction.h"
+#include "core/gui/AppContext.h"
 #include "core/gui/FormKit.h"
 #include "core/gui/KeyFilters.h"
 #include "core/gui/Messages.h"
@@ -81,7 +82,7 @@ void ConcessionTab::kindChanged()
         for (const Row &r : m_rows)
             r.amount->setText(QString::number(amounts->value(r.column)));
     } catch (const DbError &e) {
-        Messages::instance().error(this, QStringLiteral("Concession"), e.message());
+        m_context.messages.error(this, QStringLiteral("Concession"), e.message());
     }
 }
 

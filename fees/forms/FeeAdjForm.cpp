@@ -28,12 +28,6 @@ constexpr auto FeeCollectionSection = Access::RightsSection::FeeCollection;
 const QString SaveQuestion = QStringLiteral("Do you want to save this record?");
 const QString SaveCommand = QStringLiteral("Save");
 
-FeeAdjForm::SmsHook &smsHook()
-{
-    static FeeAdjForm::SmsHook hook;
-    return hook;
-}
-
 // Escape on the result list hides it.
 class HideOnEscape : public QObject
 {
@@ -649,11 +643,6 @@ void FeeAdjForm::report()
     }
 }
 
-void FeeAdjForm::setSmsHook(SmsHook hook)
-{
-    smsHook() = std::move(hook);
-}
-
 void FeeAdjForm::sendSms(qint64 amount, const QString &balance)
 {
     if (!CounterRules::isSmsNumber(m_cellNo)) {
@@ -663,10 +652,10 @@ void FeeAdjForm::sendSms(qint64 amount, const QString &balance)
                 "Cell Number is not saved or is not in proper format. SMS cannot be sent."));
         return;
     }
-    if (smsHook())
-        smsHook()(m_cellNo,
-                  CounterRules::receiptSmsText(session().RegTag, amount, m_ui->lblName->text(),
-                                               m_ui->lblClass->text(), balance));
+    if (TextMessageSender *sender = context().textMessages)
+        sender->send(m_cellNo,
+                     CounterRules::receiptSmsText(session().RegTag, amount, m_ui->lblName->text(),
+                                                  m_ui->lblClass->text(), balance));
 }
 
 void FeeAdjForm::search()

@@ -42,10 +42,6 @@ public:
     // "Save " of the sibling tab: one receipt spread over the group's members.
     void saveSiblings();
     void clearForm();
-    // Sends a text message after a payment when "Send SMS" is ticked; set by the program
-    // when a gateway is configured. Unset: nothing is sent.
-    using SmsHook = std::function<void(const QString &number, const QString &text)>;
-    static void setSmsHook(SmsHook hook);
 
     // Fills the search result list ("Student Name" or "Father Name" option).
     void search();

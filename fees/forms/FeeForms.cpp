@@ -6,12 +6,12 @@
 #include "FeeStructureForm.h"
 
 #include "core/gui/FormRegistry.h"
-#include "students/forms/StudentTab.h"
+#include "students/forms/StudentTabRegistry.h"
 
-void registerFeeForms(FormRegistry &registry)
+void registerFeeForms(FormRegistry &registry, StudentTabRegistry &studentTabs)
 {
     registry.add(QStringLiteral("frmFeeGen"), [](AppContext &c) { return new FeeGenForm(c); });
     registry.add(QStringLiteral("frmFee"), [](AppContext &c) { return new FeeStructureForm(c); });
     registry.add(QStringLiteral("frmFeeAdj"), [](AppContext &c) { return new FeeAdjForm(c); });
-    StudentTab::registerTabs(makeAdmissionFeeTabs);
+    studentTabs.addGroup(makeAdmissionFeeTabs);
 }

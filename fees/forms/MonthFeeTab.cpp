@@ -7,6 +7,7 @@
 #include "core/Session.h"
 #include "core/db/DbError.h"
 #include "core/db/Transaction.h"
+#include "core/gui/AppContext.h"
 #include "core/gui/FormKit.h"
 #include "core/gui/KeyFilters.h"
 #include "core/gui/Messages.h"
@@ -50,7 +51,7 @@ void MonthFeeTab::refresh()
     try {
         in = AdmissionFees::openMonthInput(db(), session());
     } catch (const DbError &e) {
-        Messages::instance().error(this, QStringLiteral("Fee"), e.message());
+        m_context.messages.error(this, QStringLiteral("Fee"), e.message());
     }
     if (in)
         m_month->setMonths({in->month});
@@ -128,7 +129,7 @@ void MonthFeeTab::saveStructure()
     if (!mayWrite(false))
         return;
     if (!m_state.student) {
-        Messages::instance().error(
+        m_context.messages.error(
             this, QStringLiteral("No Record"),
             QStringLiteral("Student is not saved yet. Save the student and then try again"));
         return;

@@ -25,7 +25,7 @@ constexpr auto RightsSection = Access::RightsSection::AdmissionWithdrawal;
 
 AddForm::AddForm(AppContext &context, QWidget *parent)
     : ChildForm(context, parent), m_ui(std::make_unique<Ui::AddForm>()),
-      m_commands(this, context.session, RightsSection)
+      m_commands(this, context, RightsSection)
 {
     m_ui->setupUi(this);
     Ui::AddForm &ui = *m_ui;

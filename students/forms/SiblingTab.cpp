@@ -61,7 +61,7 @@ Database &SiblingTab::db() const
 
 Messages &SiblingTab::messages() const
 {
-    return Messages::instance();
+    return m_context.messages;
 }
 
 void SiblingTab::load(const StudentRecord &record)

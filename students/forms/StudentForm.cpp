@@ -4,6 +4,7 @@
 #include "StudentPickers.h"
 #include "StudentReports.h"
 #include "StudentTab.h"
+#include "StudentTabRegistry.h"
 
 #include "core/Access.h"
 #include "core/Session.h"
@@ -75,13 +76,13 @@ bool isEnter(int key)
 }
 } // namespace
 
-StudentForm::StudentForm(AppContext &context, QWidget *parent)
+StudentForm::StudentForm(AppContext &context, const StudentTabRegistry *tabs, QWidget *parent)
     : ChildForm(context, parent), m_ui(std::make_unique<Ui::StudentForm>()),
-      m_commands(this, context.session, RightsSection)
+      m_commands(this, context, RightsSection)
 {
     m_ui->setupUi(this);
     setUpFields();
-    addExtraTabs();
+    addExtraTabs(tabs);
     connectCommands();
     setUpSearch();
     fillLists();
@@ -139,10 +140,11 @@ void StudentForm::setUpFields()
     FormKit::onEnter(ui.txtSTID, [this] { lookupTypedId(); });
 }
 
-void StudentForm::addExtraTabs()
+void StudentForm::addExtraTabs(const StudentTabRegistry *registry)
 {
     QTabWidget *tabs = m_ui->tabStudent;
-    for (const StudentTab::GroupFactory &make : StudentTab::registered()) {
+    const QList<StudentTabRegistry::GroupFactory> none;
+    for (const StudentTabRegistry::GroupFactory &make : registry ? registry->groups() : none) {
         for (StudentTab *tab : make(context(), tabs)) {
             m_extraTabs.append(tab);
             tabs->addTab(tab, tab->title());

@@ -13,6 +13,7 @@
 class QLineEdit;
 class QModelIndex;
 class StudentTab;
+class StudentTabRegistry;
 struct Refusal;
 
 namespace Ui {
@@ -24,7 +25,9 @@ class StudentForm : public ChildForm
 {
     Q_OBJECT
 public:
-    explicit StudentForm(AppContext &context, QWidget *parent = nullptr);
+    // Without a tab registry the form has no extra tabs.
+    explicit StudentForm(AppContext &context, const StudentTabRegistry *tabs = nullptr,
+                         QWidget *parent = nullptr);
     ~StudentForm() override;
 
     // {"stid": n} opens that student as Enter in "Student ID:" does.
@@ -52,7 +55,7 @@ public:
 
 private:
     void setUpFields();
-    void addExtraTabs();
+    void addExtraTabs(const StudentTabRegistry *registry);
     void connectCommands();
     void setUpSearch();
 

@@ -1,7 +1,8 @@
 #pragma once
 
 class FormRegistry;
+class StudentTabRegistry;
 
 // Adds frmAdd, frmStudent, frmTransport and frmSyllabus, and the admission form's siblings
 // tab (after any tabs registered before).
-void registerStudentForms(FormRegistry &registry);
+void registerStudentForms(FormRegistry &registry, StudentTabRegistry &tabs);

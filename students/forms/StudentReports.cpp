@@ -26,12 +26,12 @@ void showStudentReport(AppContext &context, QWidget *parent, const QString &stid
         if (stid)
             request = make(context.session.db(), *stid);
     } catch (const std::exception &e) {
-        Messages::instance().error(parent, errorTitle, QString::fromUtf8(e.what()));
+        context.messages.error(parent, errorTitle, QString::fromUtf8(e.what()));
         return;
     }
     if (!request) {
-        Messages::instance().error(parent, QStringLiteral("Record"),
-                                   QStringLiteral("Record does not exists"));
+        context.messages.error(parent, QStringLiteral("Record"),
+                               QStringLiteral("Record does not exists"));
         return;
     }
     ShowReport(context, *request, parent);

@@ -12,9 +12,9 @@ struct AppContext;
 class Transaction;
 
 // A page of the admission form's tab control (transport, concession, first fee,
-// siblings...). Other subsystems add theirs with registerTab() before the form is made;
-// the form creates one of each, in registration order, and calls them as the record is
-// cleared, loaded and saved. The tabs are enabled only while a saved student is shown.
+// siblings...). Other subsystems add theirs to a StudentTabRegistry; the form creates one
+// of each and calls them as the record is cleared, loaded and saved. The tabs are enabled only
+// while a saved student is shown.
 class StudentTab : public QWidget
 {
     Q_OBJECT
@@ -45,12 +45,4 @@ public:
     // True while the tab holds entries of its own that the record's save has not written;
     // closing the form then asks first.
     virtual bool hasUnsavedChanges() const { return false; }
-
-    using Factory = std::function<StudentTab *(AppContext &context, QWidget *parent)>;
-    // Tabs made together because they share state (the fee tabs).
-    using GroupFactory = std::function<QList<StudentTab *>(AppContext &context, QWidget *parent)>;
-    static void registerTab(Factory factory);
-    static void registerTabs(GroupFactory factory);
-    static const QList<GroupFactory> &registered();
-    static void clearRegistered(); // tests
 };

@@ -24,7 +24,7 @@ constexpr auto RightsSection = TransportSetup::RightsSection;
 
 TransportForm::TransportForm(AppContext &context, QWidget *parent)
     : ChildForm(context, parent), m_ui(std::make_unique<Ui::TransportForm>()),
-      m_commands(this, context.session, RightsSection)
+      m_commands(this, context, RightsSection)
 {
     m_ui->setupUi(this);
     Ui::TransportForm &ui = *m_ui;

@@ -23,6 +23,7 @@
 #include "fees/forms/FeeGenForm.h"
 #include "fees/forms/FeeStructureForm.h"
 #include "students/forms/StudentForm.h"
+#include "students/forms/StudentTabRegistry.h"
 #include "tools/demo/DemoSchool.h"
 
 #include <QApplication>
@@ -80,7 +81,8 @@ struct Harness
         session->setToday(Today);
         session->loadGlobals();
         session->CurRights.fill(rights);
-        context = std::make_unique<AppContext>(AppContext{*session, settings, &opener});
+        context = std::make_unique<AppContext>(
+            AppContext{*session, settings, recordedMessages(), &opener});
     }
 
     // Opens Jun-2025 and generates it for everyone through the domain.
@@ -130,13 +132,14 @@ private Q_SLOTS:
     void initTestCase()
     {
         TestDb::requireEngine();
-        StudentTab::registerTabs(makeAdmissionFeeTabs);
+        m_studentTabs.addGroup(makeAdmissionFeeTabs);
     }
 
     void registersFinishedForms()
     {
         FormRegistry registry;
-        registerFeeForms(registry);
+        StudentTabRegistry tabs;
+        registerFeeForms(registry, tabs);
         QVERIFY(registry.has("frmFeeGen"));
         QVERIFY(registry.has("frmFee"));
         QVERIFY(registry.has("frmFeeAdj"));
@@ -756,9 +759,16 @@ private Q_SLOTS:
         QVERIFY(!results->isVisible());
         QCOMPARE(form.shownStudent(), stid);
 
-        QStringList sent;
-        FeeAdjForm::setSmsHook(
-            [&sent](const QString &number, const QString &text) { sent << number << text; });
+        struct RecordingSender : TextMessageSender
+        {
+            QStringList sent;
+            void send(const QString &number, const QString &text) override
+            {
+                sent << number << text;
+            }
+        } sender;
+        QStringList &sent = sender.sent;
+        h.context->textMessages = &sender;
         child<QCheckBox>(form, "chkSMS")->setChecked(true);
         QCOMPARE(LookupValue(*h.db, "Info", "Valu2", "SNO = 3").toInt(), 1);
 
@@ -791,7 +801,7 @@ private Q_SLOTS:
                                       "Records Saved."}));
             }
         }
-        FeeAdjForm::setSmsHook({});
+        h.context->textMessages = nullptr;
         QCOMPARE(h.june("Rec", stid), 200);
     }
 
@@ -800,7 +810,7 @@ private Q_SLOTS:
     {
         Harness h;
         h.generateJune();
-        StudentForm form(*h.context);
+        StudentForm form(*h.context, &m_studentTabs);
         const qint64 stid = child<QLineEdit>(form, "txtSTID")->text().toLongLong();
         child<QLineEdit>(form, "txtName")->setText("Zara Noor");
         child<QLineEdit>(form, "txtFName")->setText("Noor Ahmed");
@@ -826,7 +836,7 @@ private Q_SLOTS:
         const qint64 vid = bus.value(0).toLongLong();
         const qint64 fare = bus.value(1).toLongLong();
 
-        StudentForm form(*h.context);
+        StudentForm form(*h.context, &m_studentTabs);
         form.activate({{"stid", stid}});
         QWidget &transport = *form.extraTabs().at(0);
         QWidget &concession = *form.extraTabs().at(1);
@@ -868,7 +878,7 @@ private Q_SLOTS:
             h.db->scalar("SELECT MIN(STID) FROM Student WHERE Conc = 0").toLongLong();
         const qint64 tuition = h.june("TutionFT", stid);
         QVERIFY(tuition > 0);
-        StudentForm form(*h.context);
+        StudentForm form(*h.context, &m_studentTabs);
         form.activate({{"stid", stid}});
         QWidget &concession = *form.extraTabs().at(1);
         child<QCheckBox>(concession, "chkConcession")->setChecked(true);
@@ -915,6 +925,9 @@ private Q_SLOTS:
         QVERIFY(child<QPushButton>(form, "cmdGenerate")->isEnabled());
         QVERIFY(child<QGroupBox>(form, "fraCriteria")->isEnabled());
     }
+
+private:
+    StudentTabRegistry m_studentTabs;
 };
 
 QTEST_MAIN(TestFeeForms)

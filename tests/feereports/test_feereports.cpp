@@ -55,7 +55,8 @@ struct School
         session->setToday(Today);
         session->loadGlobals();
         session->CurRights.fill(SectionRights{true, true, true, true});
-        context = std::make_unique<AppContext>(AppContext{*session, settings, &opener});
+        context = std::make_unique<AppContext>(
+            AppContext{*session, settings, recordedMessages(), &opener});
         GenerationRequest req;
         req.month = Month(2025, 6);
         req.criteria.dueDate = QDate(2025, 6, 10);

@@ -56,7 +56,7 @@ struct Fixture
 {
     explicit Fixture(const QString &iniPath, bool section5 = true, SectionRights section6 = {})
         : db(TestDb::createInstalled()), session(*db),
-          settings(iniPath), context{session, settings, nullptr}
+          settings(iniPath), context{session, settings, recordedMessages()}
     {
         session.loadGlobals();
         session.CurRights[4] = {section5, section5, section5, section5};
@@ -204,7 +204,7 @@ private Q_SLOTS:
         LocalSettings settings(dir.filePath(QStringLiteral("school.conf")));
         FormRegistry registry;
         registerCoreInfoForms(registry);
-        MainWindow window(registry, settings);
+        MainWindow window(registry, settings, recordedMessages());
         window.setLoginWidget(new QLabel(QStringLiteral("login")));
         window.show();
         MessageRecorder messages;

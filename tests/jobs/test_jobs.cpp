@@ -13,6 +13,7 @@
 #include "core/gui/MainWindow.h"
 #include "fees/forms/FeeForms.h"
 #include "students/forms/StudentForms.h"
+#include "students/forms/StudentTabRegistry.h"
 #include "tools/demo/DemoSchool.h"
 
 #include <QAction>
@@ -37,8 +38,9 @@ FormRegistry &registry()
 {
     static FormRegistry r = [] {
         FormRegistry reg;
-        registerFeeForms(reg);
-        registerStudentForms(reg);
+        static StudentTabRegistry tabs;
+        registerFeeForms(reg, tabs);
+        registerStudentForms(reg, tabs);
         reg.add("frmDashB", [](AppContext &c) { return new DashboardForm(c, &registry()); });
         return reg;
     }();
@@ -56,7 +58,7 @@ struct Fixture
 
     explicit Fixture(int students = 30)
     {
-        window = std::make_unique<MainWindow>(registry(), settings);
+        window = std::make_unique<MainWindow>(registry(), settings, recordedMessages());
         window->setLoginWidget(new QLabel("login"));
         window->show();
         auto database = TestDb::createInstalled();
@@ -115,7 +117,7 @@ struct Bench
     Session session{*db};
     QTemporaryDir dir;
     LocalSettings settings{dir.filePath("local.ini")};
-    AppContext context{session, settings, nullptr};
+    AppContext context{session, settings, recordedMessages()};
     MessageRecorder messages;
     QWidget host;
 

@@ -261,7 +261,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         LocalSettings settings(dir.filePath(QStringLiteral("school.conf")));
         const Contributions c;
-        AppContext context{s, settings, nullptr, &c.dashboard};
+        AppContext context{s, settings, recordedMessages(), nullptr, &c.dashboard};
         MessageRecorder messages;
         DashboardForm form(context);
         form.refresh();
@@ -283,7 +283,7 @@ private Q_SLOTS:
         // a program without the fee subsystem shows its figures as missing, the others as they are
         DashboardRegistry studentsOnly;
         registerStudentFigures(studentsOnly);
-        AppContext partial{s, settings, nullptr, &studentsOnly};
+        AppContext partial{s, settings, recordedMessages(), nullptr, &studentsOnly};
         DashboardForm without(partial);
         without.refresh();
         QVERIFY(messages.entries.isEmpty());

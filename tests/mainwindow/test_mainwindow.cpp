@@ -75,7 +75,7 @@ struct Fixture
             });
         }
         registry.add("frmDashB", [this](AppContext &c) { return new DashboardForm(c, &registry); });
-        window = std::make_unique<MainWindow>(registry, settings);
+        window = std::make_unique<MainWindow>(registry, settings, recordedMessages());
         login = new QLabel("login");
         window->setLoginWidget(login, [this] { ++loginPrepared; });
         window->show();

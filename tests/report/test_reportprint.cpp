@@ -65,7 +65,11 @@ struct Office
     QTemporaryDir dir;
     LocalSettings settings{dir.filePath(QStringLiteral("school.conf"))};
     Contributions contributions;
-    AppContext context{session, settings, nullptr, &contributions.dashboard,
+    AppContext context{session,
+                       settings,
+                       recordedMessages(),
+                       nullptr,
+                       &contributions.dashboard,
                        &contributions.reports};
 
     Office()
@@ -139,8 +143,9 @@ private Q_SLOTS:
         QWidget parent;
         ReportRegistry studentsOnly;
         registerStudentReports(studentsOnly);
-        AppContext partial{office.session, office.settings, nullptr, nullptr, &studentsOnly};
-        AppContext bare{office.session, office.settings};
+        AppContext partial{office.session, office.settings, recordedMessages(),
+                           nullptr,        nullptr,         &studentsOnly};
+        AppContext bare{office.session, office.settings, recordedMessages()};
 
         QVERIFY(!printMainReport(partial, MainCommands::Builtin::MonthWiseFeeStatus, &parent));
         QVERIFY(!printMainReport(bare, MainCommands::Builtin::ClassStrength, &parent));

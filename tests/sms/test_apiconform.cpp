@@ -49,7 +49,8 @@ private Q_SLOTS:
         m_session = std::make_unique<Session>(*m_db);
         m_settings =
             std::make_unique<LocalSettings>(m_dir->filePath(QStringLiteral("school.conf")));
-        m_context = std::make_unique<AppContext>(AppContext{*m_session, *m_settings});
+        m_context =
+            std::make_unique<AppContext>(AppContext{*m_session, *m_settings, recordedMessages()});
         m_messages.clear();
     }
 

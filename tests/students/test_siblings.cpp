@@ -70,7 +70,7 @@ struct TabHarness
     Family family;
     QTemporaryDir dir;
     LocalSettings settings{dir.filePath(QStringLiteral("local.ini"))};
-    AppContext context{family.session, settings, nullptr};
+    AppContext context{family.session, settings, recordedMessages()};
     MessageRecorder messages;
     SiblingTab tab{context, nullptr};
 

@@ -13,6 +13,7 @@
 #include "students/forms/SiblingTab.h"
 #include "students/forms/StudentForm.h"
 #include "students/forms/StudentTab.h"
+#include "students/forms/StudentTabRegistry.h"
 #include "students/forms/TransportForm.h"
 
 #include <QApplication>
@@ -67,7 +68,7 @@ struct FormHarness
     SmallSchool school;
     QTemporaryDir dir;
     LocalSettings settings{dir.filePath(QStringLiteral("local.ini"))};
-    AppContext context{school.session, settings, nullptr};
+    AppContext context{school.session, settings, recordedMessages()};
     MessageRecorder messages;
 };
 
@@ -89,7 +90,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         TestDb::requireEngine();
-        StudentTab::registerTab([](AppContext &, QWidget *parent) {
+        m_tabs.add([](AppContext &, QWidget *parent) -> StudentTab * {
             FakeTab::last = new FakeTab(parent);
             return FakeTab::last;
         });
@@ -98,7 +99,7 @@ private Q_SLOTS:
     void admitThenEdit()
     {
         FormHarness h;
-        StudentForm form(h.context);
+        StudentForm form(h.context, &m_tabs);
         FakeTab *tab = FakeTab::last;
         QCOMPARE(text(form, "txtSTID"), QString("1"));
         QVERIFY(!child<QTabWidget>(form, "tabStudent")->isEnabled());
@@ -130,7 +131,7 @@ private Q_SLOTS:
     {
         FormHarness h;
         h.school.setRights(1, {true, false, false, true});
-        StudentForm form(h.context);
+        StudentForm form(h.context, &m_tabs);
         type(form, "txtName", "Sara Ali");
         type(form, "txtFName", "Ali Raza");
         form.SaveRecord();
@@ -151,7 +152,7 @@ private Q_SLOTS:
     {
         FormHarness h;
         h.school.addStudent(9, 1, false, QStringLiteral("Bilal Ahmed"));
-        StudentForm form(h.context);
+        StudentForm form(h.context, &m_tabs);
         type(form, "txtSTID", "9");
         form.lookupTypedId();
         QCOMPARE(form.loadedStudent(), std::nullopt);
@@ -176,7 +177,7 @@ private Q_SLOTS:
         h.school.addStudent(12, 2, true);
         h.school.addStudent(13, 3, false);
         h.school.addStudent(15, 5, true);
-        StudentForm form(h.context);
+        StudentForm form(h.context, &m_tabs);
         auto *previous = child<QPushButton>(form, "cmdPrevious");
         auto *next = child<QPushButton>(form, "cmdNext");
         const auto shown = [&] { return form.loadedStudent().value_or(0); };
@@ -205,7 +206,7 @@ private Q_SLOTS:
         h.school.addStudent(21, 1, true, QStringLiteral("Hamza Ali"));
         h.school.addStudent(22, 2, true, QStringLiteral("Hamza Raza"));
         h.school.addStudent(23, 3, false, QStringLiteral("Hamza Gone"));
-        StudentForm form(h.context);
+        StudentForm form(h.context, &m_tabs);
         auto *grid = child<QTableView>(form, "gridSearch");
         form.show();
 
@@ -228,7 +229,7 @@ private Q_SLOTS:
     void admittedClassFollowsThePresentClass()
     {
         FormHarness h;
-        StudentForm form(h.context);
+        StudentForm form(h.context, &m_tabs);
         auto *present = child<QComboBox>(form, "cboClass");
         auto *admitted = child<QComboBox>(form, "cboAdmClass");
         present->setCurrentIndex(1);
@@ -243,7 +244,7 @@ private Q_SLOTS:
     void datesAreTypedAsShown()
     {
         FormHarness h;
-        StudentForm form(h.context);
+        StudentForm form(h.context, &m_tabs);
         auto *dob = child<DateBox>(form, "dtpDOB");
         dob->selectAll();
         QTest::keyClicks(dob, "01-Jan-2020");
@@ -272,7 +273,7 @@ private Q_SLOTS:
         h.school.addStudent(31, 1, true, QStringLiteral("Hamza Raza"));
         h.school.addStudent(32, 2, true, QStringLiteral("Hamza Ali"));
         h.school.addStudent(33, 3, true, QStringLiteral("Hamza Zaman"));
-        StudentForm form(h.context);
+        StudentForm form(h.context, &m_tabs);
         form.show();
         auto *search = child<QLineEdit>(form, "txtSearch");
         auto *grid = child<QTableView>(form, "gridSearch");
@@ -289,7 +290,7 @@ private Q_SLOTS:
     void aTabCanStopOrUndoTheSave()
     {
         FormHarness h;
-        StudentForm form(h.context);
+        StudentForm form(h.context, &m_tabs);
         FakeTab *tab = FakeTab::last;
         type(form, "txtName", "Zain Ali");
         type(form, "txtFName", "Ali Shah");
@@ -310,7 +311,7 @@ private Q_SLOTS:
     void photographIsStoredWithTheRecord()
     {
         FormHarness h;
-        StudentForm form(h.context);
+        StudentForm form(h.context, &m_tabs);
         const QString big = h.dir.filePath("big.jpg");
         {
             QFile f(big);
@@ -344,7 +345,7 @@ private Q_SLOTS:
         FormHarness h;
         h.school.addStudent(11, 1, true);
         h.school.addStudent(12, 2, true);
-        StudentForm form(h.context);
+        StudentForm form(h.context, &m_tabs);
         const QString small = h.dir.filePath("small.png");
         QImage image(8, 10, QImage::Format_RGB32);
         image.fill(Qt::green);
@@ -378,7 +379,7 @@ private Q_SLOTS:
     {
         FormHarness h;
         h.school.addStudent(11, 1, true);
-        StudentForm form(h.context);
+        StudentForm form(h.context, &m_tabs);
         QVERIFY(!form.hasUnsavedChanges());
         type(form, "txtName", "Hira Noor");
         QVERIFY(form.hasUnsavedChanges());
@@ -444,7 +445,7 @@ private Q_SLOTS:
         TransportForm transport(h.context);
         child<QPushButton>(transport, "cmdDelete")->click();
         h.school.addStudent(11, 1, true);
-        StudentForm student(h.context);
+        StudentForm student(h.context, &m_tabs);
         type(student, "txtSTID", "11");
         student.lookupTypedId();
         child<QPushButton>(student, "cmdDelete")->click();
@@ -527,8 +528,7 @@ private Q_SLOTS:
         QWidget form;
         auto *name = new QLineEdit(&form);
         auto *other = new QLineEdit(&form);
-        RecordCommands commands(&form, h.school.session,
-                                Access::RightsSection::AdmissionWithdrawal);
+        RecordCommands commands(&form, h.context, Access::RightsSection::AdmissionWithdrawal);
         commands.setFields({{QStringLiteral("Name"), name}});
         form.show();
         QApplication::setActiveWindow(&form);
@@ -581,6 +581,9 @@ private Q_SLOTS:
         QVERIFY(commands.save(fine));
         QCOMPARE(ran, 2);
     }
+
+private:
+    StudentTabRegistry m_tabs;
 };
 
 QTEST_MAIN(TestStudentForms)

@@ -61,7 +61,7 @@ private Q_SLOTS:
         addSubject(*db, "Old-00", 2, 1, "Old Maths");
         QTemporaryDir dir;
         LocalSettings settings(dir.filePath("local.ini"));
-        AppContext context{session, settings, nullptr};
+        AppContext context{session, settings, recordedMessages()};
         MessageRecorder recorder;
 
         SyllabusForm form(context);

@@ -6,18 +6,22 @@
 #include <QStringList>
 
 // Records every message a form shows and answers questions from a queue (default Yes).
+// A test case makes its own; the context of a shared fixture reaches it through
+// recordedMessages().
 class MessageRecorder : public Messages
 {
 public:
+    MessageRecorder();
+    ~MessageRecorder() override;
+    MessageRecorder(const MessageRecorder &) = delete;
+    MessageRecorder &operator=(const MessageRecorder &) = delete;
+
     struct Entry
     {
         QString kind; // "information", "warning", "error", "question"
         QString title;
         QString text;
     };
-
-    MessageRecorder() { Messages::install(this); }
-    ~MessageRecorder() override { Messages::install(nullptr); }
 
     void information(QWidget *, const QString &title, const QString &text) override;
     void warning(QWidget *, const QString &title, const QString &text) override;
@@ -31,3 +35,7 @@ public:
     QString lastText() const { return entries.isEmpty() ? QString() : entries.last().text; }
     void clear() { entries.clear(); }
 };
+
+// Messages for a fixture's context: each goes to the newest recorder still alive. A message
+// with no recorder alive stops the test run (a real box would block it).
+Messages &recordedMessages();

@@ -75,7 +75,7 @@ private Q_SLOTS:
         }
         m_settings->setLastServer(url.toString());
         MessageRecorder messages;
-        LoginForm form(*m_settings, {});
+        LoginForm form(*m_settings, recordedMessages(), {});
         form.setEmbeddedFile(m_dir.filePath(QStringLiteral("unused.db")));
         std::unique_ptr<Database> db;
         std::unique_ptr<Session> session;
@@ -120,7 +120,7 @@ private Q_SLOTS:
         }
         m_settings->setLastServer(url.toString());
         MessageRecorder messages;
-        LoginForm form(*m_settings, {});
+        LoginForm form(*m_settings, recordedMessages(), {});
         form.setEmbeddedFile(m_dir.filePath(QStringLiteral("unused.db")));
         int emitted = 0;
         connect(&form, &LoginForm::loggedIn, this, [&](Login::Outcome *) { ++emitted; });
@@ -147,7 +147,7 @@ private Q_SLOTS:
     void loginFormGuidesANewSchool()
     {
         // the embedded school of a first start does not exist yet
-        LoginForm fresh(*m_settings, {});
+        LoginForm fresh(*m_settings, recordedMessages(), {});
         fresh.setEmbeddedFile(m_dir.filePath(QStringLiteral("first/school.db")));
         QVERIFY(fresh.showsFirstStart());
         QVERIFY(child<QLineEdit>(fresh, "txtUserName")->text().isEmpty());
@@ -158,7 +158,7 @@ private Q_SLOTS:
         TestDb::createInstalled(&url);
         m_settings->setLastServer(url.toString());
         MessageRecorder messages;
-        LoginForm form(*m_settings, {});
+        LoginForm form(*m_settings, recordedMessages(), {});
         form.setEmbeddedFile(m_dir.filePath(QStringLiteral("unused.db")));
         int emitted = 0;
         connect(&form, &LoginForm::loggedIn, this, [&](Login::Outcome *) { ++emitted; });
@@ -183,7 +183,7 @@ private Q_SLOTS:
 
     void serverBoxUnlocksOnDoubleClick()
     {
-        LoginForm form(*m_settings, {});
+        LoginForm form(*m_settings, recordedMessages(), {});
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         auto *server = child<QLineEdit>(form, "txtServer");
@@ -202,7 +202,7 @@ private Q_SLOTS:
     {
         auto db = TestDb::createInstalled();
         MessageRecorder messages;
-        AdminForm form(*db, *m_settings, nullptr);
+        AdminForm form(*db, *m_settings, recordedMessages(), nullptr);
         QVERIFY(!unlock(form, QStringLiteral("wrong")));
         QCOMPARE(messages.lastText(), QStringLiteral("Password Invalid. Can not login"));
         QCOMPARE(messages.entries.last().title, QStringLiteral("Login"));
@@ -242,7 +242,7 @@ private Q_SLOTS:
         auto db = TestDb::createInstalled();
         MessageRecorder messages;
         {
-            AdminForm form(*db, *m_settings, nullptr);
+            AdminForm form(*db, *m_settings, recordedMessages(), nullptr);
             QVERIFY(unlock(form, kAdminPw));
             type(form, "txtOldPW", old);
             type(form, "txtNewAdminPW", fresh);
@@ -253,7 +253,7 @@ private Q_SLOTS:
         QCOMPARE(AdminPassword::verify(*db, fresh), changed);
         QCOMPARE(AdminPassword::verify(*db, kAdminPw), !changed);
         // a new window opens with the password now stored, and only with it
-        AdminForm again(*db, *m_settings, nullptr);
+        AdminForm again(*db, *m_settings, recordedMessages(), nullptr);
         QCOMPARE(unlock(again, kAdminPw), !changed);
         QCOMPARE(unlock(again, fresh), true);
     }
@@ -262,7 +262,7 @@ private Q_SLOTS:
     {
         auto db = TestDb::createInstalled();
         MessageRecorder messages;
-        AdminForm form(*db, *m_settings, nullptr);
+        AdminForm form(*db, *m_settings, recordedMessages(), nullptr);
         QVERIFY(unlock(form, kAdminPw));
         QCOMPARE(child<QLineEdit>(form, "txtSNO")->text(), QStringLiteral("1"));
 
@@ -316,7 +316,7 @@ private Q_SLOTS:
         session.CurUserID = 10;
         session.CurRights = Users::loadRights(*db, 10);
         MessageRecorder messages;
-        AdminForm form(*db, *m_settings, &session);
+        AdminForm form(*db, *m_settings, recordedMessages(), &session);
         QVERIFY(unlock(form, kAdminPw));
 
         auto *users = child<QComboBox>(form, "cmbUser");
@@ -376,7 +376,7 @@ private Q_SLOTS:
         Session session(*db);
         session.CurUserID = Users::saveUser(*db, {0, kClerk, {}, {}}, kClerkPw);
         session.CurUserName = kClerk;
-        AppContext context{session, *m_settings, nullptr};
+        AppContext context{session, *m_settings, recordedMessages()};
         MessageRecorder messages;
         ChangePasswordForm form(context);
         QCOMPARE(child<QLabel>(form, "lblUserName")->text(), kClerk);
@@ -398,7 +398,7 @@ private Q_SLOTS:
         Session session(*db);
         session.CurUserID = Users::saveUser(*db, {0, kClerk, {}, {}}, kClerkPw);
         session.CurUserName = kClerk;
-        AppContext context{session, *m_settings, nullptr};
+        AppContext context{session, *m_settings, recordedMessages()};
         MessageRecorder messages;
         ChangePasswordForm form(context);
         form.show();
@@ -420,7 +420,7 @@ private Q_SLOTS:
         Session session(*db);
         session.CurUserID = 5; // no such row
         session.CurUserName = kClerk;
-        AppContext context{session, *m_settings, nullptr};
+        AppContext context{session, *m_settings, recordedMessages()};
         MessageRecorder messages;
         ChangePasswordForm form(context);
         click(form, "cmdSave");
@@ -432,17 +432,17 @@ private Q_SLOTS:
         auto db = TestDb::createInstalled();
         Session session(*db);
         session.CurUserName = kClerk;
-        AppContext context{session, *m_settings, nullptr};
+        AppContext context{session, *m_settings, recordedMessages()};
         MessageRecorder messages;
 
-        LoginForm login(*m_settings, {});
+        LoginForm login(*m_settings, recordedMessages(), {});
         QVERIFY(fitsSmallScreen(login, {"txtPassword", "cmdLogin", "cmdAdmin"}));
         ChangePasswordForm change(context);
         QVERIFY(fitsSmallScreen(change, {"txtConfirmPW", "cmdSave", "cmdClose"}));
-        AdminPasswordDialog dialog(*db);
+        AdminPasswordDialog dialog(*db, recordedMessages());
         QVERIFY(fitsSmallScreen(dialog, {"txtConfirmPW"}));
 
-        AdminForm admin(*db, *m_settings, nullptr);
+        AdminForm admin(*db, *m_settings, recordedMessages(), nullptr);
         QVERIFY(unlock(admin, kAdminPw));
         auto *tabs = child<QTabWidget>(admin, "tabAdmin");
         QVERIFY(fitsSmallScreen(admin, {"cmdSave", "cmdDelete", "cmdClear", "grdUsers"}));

@@ -11,8 +11,7 @@ bool printMainReport(AppContext &ctx, MainCommands::Builtin builtin, QWidget *pa
     const std::optional<ReportRequest> request =
         ctx.reports ? ctx.reports->request(builtin, ctx.session) : std::nullopt;
     if (!request) {
-        Messages::instance().error(parent, QStringLiteral("Error in Printing"),
-                                   ReportMissingMessage);
+        ctx.messages.error(parent, QStringLiteral("Error in Printing"), ReportMissingMessage);
         return false;
     }
     return ShowReport(ctx, *request, parent) != nullptr;

@@ -77,7 +77,7 @@ void ReportPreview::print()
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (PaintReport(m_doc, *m_printer) == 0)
-        Messages::instance().error(
+        m_context.messages.error(
             this, QStringLiteral("Error in Printing"),
             QStringLiteral("The printer %1 cannot be used.").arg(m_printer->printerName()));
 }
@@ -101,5 +101,5 @@ void ReportPreview::savePdf()
         return;
     QString error;
     if (!writePdf(path, &error))
-        Messages::instance().error(this, QStringLiteral("Error in Printing"), error);
+        m_context.messages.error(this, QStringLiteral("Error in Printing"), error);
 }

@@ -83,7 +83,7 @@ ReportPreview *ShowReport(AppContext &context, const ReportRequest &request, QWi
     QString error;
     std::optional<ReportDocument> doc = buildDocument(context.session.db(), request, &error);
     if (!doc) {
-        Messages::instance().error(parent, kErrorTitle, error);
+        context.messages.error(parent, kErrorTitle, error);
         return nullptr;
     }
     auto *preview = new ReportPreview(context, std::move(*doc), parent);
@@ -98,7 +98,7 @@ bool PrintReportDirectly(AppContext &context, const ReportRequest &request, QWid
     QString error;
     std::optional<ReportDocument> doc = buildDocument(context.session.db(), request, &error);
     if (!doc) {
-        Messages::instance().error(parent, kErrorTitle, error);
+        context.messages.error(parent, kErrorTitle, error);
         return false;
     }
     QPrinter printer(QPrinter::HighResolution);
@@ -107,10 +107,10 @@ bool PrintReportDirectly(AppContext &context, const ReportRequest &request, QWid
     printer.setDocName(doc->title());
     if (!printer.isValid() || PaintReport(*doc, printer) == 0) {
         const QString name = printer.printerName();
-        Messages::instance().error(
-            parent, kErrorTitle,
-            name.isEmpty() ? QStringLiteral("No printer can be used on this computer.")
-                           : QStringLiteral("The printer %1 cannot be used.").arg(name));
+        context.messages.error(parent, kErrorTitle,
+                               name.isEmpty()
+                                   ? QStringLiteral("No printer can be used on this computer.")
+                                   : QStringLiteral("The printer %1 cannot be used.").arg(name));
         return false;
     }
     return true;
