@@ -3,6 +3,7 @@
 #include "FeeGeneration.h"
 #include "FeeLedger.h"
 #include "core/Refusal.h"
+#include "students/StudentStore.h"
 
 #include "core/Session.h"
 #include "core/db/DataHelpers.h"
@@ -25,13 +26,10 @@ struct ActiveStudent
 
 std::optional<ActiveStudent> activeStudent(Database &db, qint64 stid)
 {
-    SqlQuery q(db, QStringLiteral("SELECT Name, ClassID, SecID, Hostel, BusID FROM Student "
-                                  "WHERE STID = ? AND ACT = 1"));
-    q.exec({stid});
-    if (!q.next())
+    const std::optional<StudentStore::StudentSummary> s = StudentStore::studentSummary(db, stid);
+    if (!s || !s->active)
         return std::nullopt;
-    return ActiveStudent{q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toLongLong(),
-                         q.value(3).toInt() == 1, q.value(4).toLongLong()};
+    return ActiveStudent{s->name, s->classId, s->sectionId, s->hostel, s->busId};
 }
 
 ActiveStudent requireActive(Database &db, qint64 stid)

@@ -76,11 +76,9 @@ PaymentRequest paymentRequest(const TypedPayment &p)
         req.edits = HeadEdits{head(p.heads, QStringLiteral("OtherF")),
                               head(p.heads, QStringLiteral("StatF")),
                               head(p.heads, QStringLiteral("LtFine")),
-                              head(p.heads, QStringLiteral("Disc")), p.discRemark.trimmed()};
-    if (req.edits && req.edits->disc > 0 && req.edits->discRemark.size() < 3)
-        throw Refusal(QStringLiteral("Discount"),
-                      QStringLiteral("Enter a valid Reason for discount Please."),
-                      QStringLiteral("DiscRem"), Refusal::Kind::Information);
+                              head(p.heads, QStringLiteral("Disc")), p.discRemark};
+    if (req.edits)
+        req.edits->discRemark = discountRemark(req.edits->disc, req.edits->discRemark);
     return req;
 }
 
@@ -91,12 +89,7 @@ FeeCorrection correction(const TypedCorrection &c)
     out.month = c.month;
     for (const QString &col : FeeHeads::correctableColumns())
         out.values.insert(col, head(c.heads, col));
-    const bool discounted = out.values.value(QStringLiteral("Disc")) > 0;
-    out.discRemark = discounted ? c.discRemark.trimmed() : QStringLiteral("..");
-    if (discounted && out.discRemark.size() < 3)
-        throw Refusal(QStringLiteral("Discount"),
-                      QStringLiteral("Enter a valid Reason for discount Please."),
-                      QStringLiteral("DiscRem"), Refusal::Kind::Information);
+    out.discRemark = discountRemark(out.values.value(QStringLiteral("Disc")), c.discRemark);
     return out;
 }
 
@@ -158,34 +151,27 @@ CounterOpening CounterDesk::open()
     }
     if (o.dueDate.isValid())
         m_session.FeeDueDate = o.dueDate;
-    o.lastStudent = m_db.scalar(QStringLiteral("SELECT STID FROM Student WHERE ACT = 1 ORDER BY "
-                                               "SNO DESC, STID DESC LIMIT 1"))
-                        .toLongLong();
+    o.lastStudent = StudentStore::lastAdmittedStudent(m_db);
     return o;
 }
 
 std::optional<CounterStudent> CounterDesk::load(qint64 stid, const QString &previousMonth)
 {
     RecomputeStudentFees(m_db, stid);
-    SqlQuery q(m_db, QStringLiteral("SELECT s.SNO, s.Name, s.FName, s.ACT, s.CellNo, s.Contact, "
-                                    "c.Name AS ClassName, t.NAME AS SecName FROM Student s "
-                                    "LEFT JOIN Classes c ON c.ClassID = s.ClassID "
-                                    "LEFT JOIN Sect t ON t.SecID = s.SecID WHERE s.STID = ?"));
-    q.exec({stid});
-    if (!q.next())
+    const std::optional<StudentStore::StudentSummary> found =
+        StudentStore::studentSummary(m_db, stid);
+    if (!found)
         return std::nullopt;
     CounterStudent s;
     s.stid = stid;
-    s.sno = q.value(0).toLongLong();
-    s.name = q.value(1).toString();
-    s.fatherName = q.value(2).toString();
-    s.active = q.value(3).toInt() != 0;
-    s.cellNo = q.value(4).toString();
-    s.contact = s.cellNo.isEmpty() ? q.value(5).toString() : s.cellNo;
-    s.className = q.value(6).toString();
-    s.sectionName = q.value(7).toString();
-    while (q.next()) {
-    }
+    s.sno = found->sno;
+    s.name = found->name;
+    s.fatherName = found->fatherName;
+    s.active = found->active;
+    s.cellNo = found->cellNo;
+    s.contact = s.cellNo.isEmpty() ? found->contact : s.cellNo;
+    s.className = found->className;
+    s.sectionName = found->sectionName;
 
     RecalcFee(m_db, stid);
     const QString month = Payments::collectionMonth(m_db, m_session, stid);

@@ -27,18 +27,6 @@ Refusal noRecord(const QString &name, const QString &month)
                        .arg(name, month.isEmpty() ? QStringLiteral("the open month") : month));
 }
 
-// A discount needs a reason; without a discount the remark is "..".
-QString discountRemark(qint64 disc, const QString &remark)
-{
-    if (disc <= 0)
-        return QStringLiteral("..");
-    if (remark.trimmed().size() < 3)
-        throw Refusal(QStringLiteral("Discount"),
-                      QStringLiteral("Enter a valid Reason for discount Please."),
-                      QStringLiteral("DiscRem"));
-    return remark.trimmed();
-}
-
 QString receiptList(const QList<ReceiptRow> &receipts)
 {
     QStringList nos;
@@ -356,6 +344,17 @@ void FeeCounter::correct(const FeeCorrection &c)
     m_ledger->postSessionFee(c.stid, row->session.isEmpty() ? m_session.CurSession : row->session,
                              Month::parse(month), row->gtotal, row->rec, row->bal);
     tx.commit();
+}
+
+QString discountRemark(qint64 disc, const QString &remark)
+{
+    if (disc <= 0)
+        return QStringLiteral("..");
+    if (remark.trimmed().size() < 3)
+        throw Refusal(QStringLiteral("Discount"),
+                      QStringLiteral("Enter a valid Reason for discount Please."),
+                      QStringLiteral("DiscRem"), Refusal::Kind::Information);
+    return remark.trimmed();
 }
 
 namespace Payments {

@@ -39,6 +39,10 @@ struct FeeRecord
     QList<qint64> receiptNos; // the month's receipts, in order of date and serial
 };
 
+// The remark stored with a discount: ".." without one; a discount needs a reason of three
+// characters or more, refused (field "DiscRem") otherwise.
+QString discountRemark(qint64 disc, const QString &remark);
+
 // The counter's editable boxes that a payment writes with it.
 struct HeadEdits
 {

@@ -367,6 +367,40 @@ std::optional<qint64> lookupAnyStudentId(Database &db, const QString &typed)
     return found;
 }
 
+std::optional<StudentSummary> studentSummary(Database &db, qint64 stid)
+{
+    SqlQuery q(db, QStringLiteral("SELECT s.SNO, s.Name, s.FName, s.ACT, s.ClassID, s.SecID, "
+                                  "c.Name, t.NAME, s.CellNo, s.Contact, s.Hostel, s.BusID "
+                                  "FROM Student s LEFT JOIN Classes c ON c.ClassID = s.ClassID "
+                                  "LEFT JOIN Sect t ON t.SecID = s.SecID WHERE s.STID = ?"));
+    q.exec({stid});
+    if (!q.next())
+        return std::nullopt;
+    StudentSummary s;
+    s.stid = stid;
+    s.sno = q.value(0).toLongLong();
+    s.name = q.value(1).toString();
+    s.fatherName = q.value(2).toString();
+    s.active = q.value(3).toInt() == 1;
+    s.classId = q.value(4).toLongLong();
+    s.sectionId = q.value(5).toLongLong();
+    s.className = q.value(6).toString();
+    s.sectionName = q.value(7).toString();
+    s.cellNo = q.value(8).toString();
+    s.contact = q.value(9).toString();
+    s.hostel = q.value(10).toInt() == 1;
+    s.busId = q.value(11).toLongLong();
+    return s;
+}
+
+qint64 lastAdmittedStudent(Database &db)
+{
+    return db
+        .scalar(QStringLiteral(
+            "SELECT STID FROM Student WHERE ACT = 1 ORDER BY SNO DESC, STID DESC LIMIT 1"))
+        .toLongLong();
+}
+
 qint64 nextStid(Database &db)
 {
     return PeekNextSerial(db, QStringLiteral("Student"), QStringLiteral("STID"));

@@ -74,6 +74,27 @@ std::optional<qint64> lookupStudentId(Database &db, const QString &typed);
 // when none or several match.
 std::optional<qint64> lookupAnyStudentId(Database &db, const QString &typed);
 
+// What other subsystems show and use of a student, on roll or withdrawn.
+struct StudentSummary
+{
+    qint64 stid = 0;
+    qint64 sno = 0;
+    QString name;
+    QString fatherName;
+    bool active = false;
+    qint64 classId = 0;
+    qint64 sectionId = 0;
+    QString className;
+    QString sectionName;
+    QString cellNo;
+    QString contact;
+    bool hostel = false;
+    qint64 busId = 0;
+};
+std::optional<StudentSummary> studentSummary(Database &db, qint64 stid);
+// The student on roll admitted last (highest admission serial); 0 when none.
+qint64 lastAdmittedStudent(Database &db);
+
 // Numbers a new admission would get now (display only).
 qint64 nextStid(Database &db);
 qint64 nextSno(Database &db);

@@ -44,8 +44,6 @@ ConcessionTab::ConcessionTab(AppContext &context, AdmissionFeeState &state, QWid
     connect(m_avail, &QCheckBox::toggled, this, &ConcessionTab::applyEnabling);
     connect(&m_state, &AdmissionFeeState::changed, this, &ConcessionTab::applyEnabling);
     connect(m_save, &QPushButton::clicked, this, &ConcessionTab::saveStructure);
-    for (const Row &r : m_rows)
-        EnterToTab(r.amount);
     clear();
 }
 

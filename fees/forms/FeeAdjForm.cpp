@@ -54,13 +54,6 @@ qint64 figure(const QLineEdit *box)
     return parseMoney(box->text()).value_or(0);
 }
 
-void setupGrid(QTableView *view, QStandardItemModel *model)
-{
-    view->setModel(model);
-    view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    view->horizontalHeader()->setStretchLastSection(true);
-}
-
 // Whether the session has right in the collection section; says refusal when not.
 bool collectionAllows(const Session &session, Messages &messages, QWidget *form,
                       Access::Right right, const QString &refusal,
@@ -96,10 +89,14 @@ FeeAdjForm::FeeAdjForm(AppContext &context, QWidget *parent)
     m_sibFee = new QStandardItemModel(this);
     m_monthsGrid = new QStandardItemModel(this);
     m_receiptsGrid = new QStandardItemModel(this);
-    setupGrid(m_ui->grdSiblings, m_siblings);
-    setupGrid(m_ui->grdSibFee, m_sibFee);
-    setupGrid(m_ui->grdMonths, m_monthsGrid);
-    setupGrid(m_ui->grdReceipts, m_receiptsGrid);
+    FormKit::setUpGrid(m_ui->grdSiblings, m_siblings);
+    FormKit::setUpGrid(m_ui->grdSibFee, m_sibFee);
+    // the sibling fee grid's "Received" column is typed into
+    m_ui->grdSibFee->setEditTriggers(QAbstractItemView::DoubleClicked |
+                                     QAbstractItemView::EditKeyPressed |
+                                     QAbstractItemView::AnyKeyPressed);
+    FormKit::setUpGrid(m_ui->grdMonths, m_monthsGrid);
+    FormKit::setUpGrid(m_ui->grdReceipts, m_receiptsGrid);
 
     m_ui->txtSearch->setValidator(SafeTextKey(m_ui->txtSearch));
     m_ui->txtDiscRem->setValidator(SafeTextKey(m_ui->txtDiscRem));

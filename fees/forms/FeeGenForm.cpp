@@ -96,8 +96,7 @@ FeeGenForm::FeeGenForm(AppContext &context, QWidget *parent)
     setTabOrder(pick->sectionBox(), m_ui->cmdGenerate);
 
     m_months = new QStandardItemModel(this);
-    m_ui->grdMonths->setModel(m_months);
-    m_ui->grdMonths->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    FormKit::setUpGrid(m_ui->grdMonths, m_months);
 
     connect(m_ui->cmdGenerate, &QPushButton::clicked, this, &FeeGenForm::generate);
     connect(m_ui->cmdCloseMonth, &QPushButton::clicked, this, &FeeGenForm::closeMonth);

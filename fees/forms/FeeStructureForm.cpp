@@ -8,6 +8,7 @@
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
 #include "core/gui/EnterNavigation.h"
+#include "core/gui/FormKit.h"
 #include "core/gui/KeyFilters.h"
 #include "core/gui/ListFill.h"
 #include "core/gui/Messages.h"
@@ -68,8 +69,7 @@ FeeStructureForm::FeeStructureForm(AppContext &context, QWidget *parent)
     }
 
     m_grid = new QStandardItemModel(this);
-    m_ui->grdFee->setModel(m_grid);
-    m_ui->grdFee->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    FormKit::setUpGrid(m_ui->grdFee, m_grid);
     connect(m_ui->grdFee, &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { loadRow(index.row()); });
     connect(m_ui->cmdSave, &QPushButton::clicked, this, &FeeStructureForm::save);

@@ -37,8 +37,6 @@ MonthFeeTab::MonthFeeTab(AppContext &context, AdmissionFeeState &state, QWidget 
     initAmountBox(m_stationery);
     m_save = m_ui->cmdSaveStructure;
     initSaveButton(m_save);
-    EnterToTab(m_balance);
-    EnterToTab(m_stationery);
 
     connect(&m_state, &AdmissionFeeState::changed, this, &MonthFeeTab::applyEnabling);
     connect(m_save, &QPushButton::clicked, this, &MonthFeeTab::saveStructure);

@@ -374,9 +374,7 @@ private Q_SLOTS:
 
         auto *id = child<QLineEdit>(form, "txtSTID");
         id->setFocus();
-        id->selectAll();
-        QTest::keyClicks(id, QString::number(stid));
-        QTest::keyClick(id, Qt::Key_Return);
+        typeThenEnter(id, QString::number(stid));
         QCOMPARE(form.shownStudent(), stid);
         QCOMPARE(child<QLabel>(form, "lblStatus")->text(), QString("Active"));
         QCOMPARE(child<QLabel>(form, "lblNetBalance")->text(), QString::number(due));
@@ -384,9 +382,7 @@ private Q_SLOTS:
 
         auto *receipt = child<QLineEdit>(form, "txtRecNo");
         QCOMPARE(QApplication::focusWidget(), receipt);
-        receipt->selectAll();
-        QTest::keyClicks(receipt, "4711");
-        QTest::keyClick(receipt, Qt::Key_Return);
+        typeThenEnter(receipt, "4711");
         auto *amount = child<QLineEdit>(form, "txtAmount");
         QCOMPARE(QApplication::focusWidget(), amount);
         QTest::keyClicks(amount, "700");
@@ -451,16 +447,12 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&form));
         auto *id = child<QLineEdit>(form, "txtSTID");
         id->setFocus();
-        id->selectAll();
-        QTest::keyClicks(id, QString::number(stid));
-        QTest::keyClick(id, Qt::Key_Return);
+        typeThenEnter(id, QString::number(stid));
         QCOMPARE(form.shownStudent(), stid);
         QVERIFY(child<QLabel>(form, "lblNetBalance")->text() != "0");
 
         h.messages.clear();
-        id->selectAll();
-        QTest::keyClicks(id, "999999");
-        QTest::keyClick(id, Qt::Key_Return);
+        typeThenEnter(id, "999999");
         QCOMPARE(h.messages.entries.size(), 1);
         QCOMPARE(h.messages.entries.first().kind, QString("error"));
         QCOMPARE(h.messages.lastText(), QString("There is no student with ID or name \"999999\"."));
@@ -484,9 +476,7 @@ private Q_SLOTS:
                 .toLongLong();
         QVERIFY(other > 0);
         const QString name = LookupValue(*h.db, "Student", "Name", "STID = ?", {other}).toString();
-        id->selectAll();
-        QTest::keyClicks(id, name.toUpper());
-        QTest::keyClick(id, Qt::Key_Return);
+        typeThenEnter(id, name.toUpper());
         QCOMPARE(form.shownStudent(), other);
         QCOMPARE(child<QLabel>(form, "lblName")->text(), name);
         QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(form, "txtRecNo"));

@@ -47,6 +47,21 @@ bool unlock(AdminForm &form, const QString &password)
     return form.isUnlocked();
 }
 
+// The clerk logged in on a fresh database, with a recorder for what the form shows.
+struct ClerkDesk
+{
+    explicit ClerkDesk(LocalSettings &settings)
+        : db(TestDb::createInstalled()), session(*db), context{session, settings, messages}
+    {
+        session.CurUserID = Users::saveUser(*db, {0, kClerk, {}, {}}, kClerkPw);
+        session.CurUserName = kClerk;
+    }
+    std::unique_ptr<Database> db;
+    Session session;
+    MessageRecorder messages;
+    AppContext context;
+};
+
 qint64 rightsRows(Database &db, qint64 userId)
 {
     return CountRecords(db, QStringLiteral("UsrRight"), QStringLiteral("USRID = ?"), {userId});
@@ -372,13 +387,10 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(QString, message);
         QFETCH(bool, changed);
-        auto db = TestDb::createInstalled();
-        Session session(*db);
-        session.CurUserID = Users::saveUser(*db, {0, kClerk, {}, {}}, kClerkPw);
-        session.CurUserName = kClerk;
-        AppContext context{session, *m_settings, recordedMessages()};
-        MessageRecorder messages;
-        ChangePasswordForm form(context);
+        ClerkDesk clerk(*m_settings);
+        Database &db = *clerk.db;
+        MessageRecorder &messages = clerk.messages;
+        ChangePasswordForm form(clerk.context);
         QCOMPARE(child<QLabel>(form, "lblUserName")->text(), kClerk);
         type(form, "txtPrevPW", previous);
         type(form, "txtNewPW", fresh);
@@ -388,19 +400,14 @@ private Q_SLOTS:
         QCOMPARE(messages.entries[0].kind, kind);
         QCOMPARE(messages.entries[0].title, QStringLiteral("Password"));
         QCOMPARE(messages.lastText(), message);
-        QCOMPARE(Users::checkLogin(*db, kClerk, fresh).has_value(), changed);
-        QCOMPARE(Users::checkLogin(*db, kClerk, kClerkPw).has_value(), !changed);
+        QCOMPARE(Users::checkLogin(db, kClerk, fresh).has_value(), changed);
+        QCOMPARE(Users::checkLogin(db, kClerk, kClerkPw).has_value(), !changed);
     }
 
     void changePasswordWithEnterOnly()
     {
-        auto db = TestDb::createInstalled();
-        Session session(*db);
-        session.CurUserID = Users::saveUser(*db, {0, kClerk, {}, {}}, kClerkPw);
-        session.CurUserName = kClerk;
-        AppContext context{session, *m_settings, recordedMessages()};
-        MessageRecorder messages;
-        ChangePasswordForm form(context);
+        ClerkDesk clerk(*m_settings);
+        ChangePasswordForm form(clerk.context);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(form, "txtPrevPW"));
@@ -410,39 +417,32 @@ private Q_SLOTS:
             QTest::keyClicks(box, text);
             QTest::keyClick(box, Qt::Key_Return);
         }
-        QCOMPARE(messages.texts(), QStringList{ChangePasswordForm::Changed});
-        QVERIFY(Users::checkLogin(*db, kClerk, QStringLiteral("n3w pw")));
+        QCOMPARE(clerk.messages.texts(), QStringList{ChangePasswordForm::Changed});
+        QVERIFY(Users::checkLogin(*clerk.db, kClerk, QStringLiteral("n3w pw")));
     }
 
     void changePasswordOfAUserRemovedMeanwhile()
     {
-        auto db = TestDb::createInstalled();
-        Session session(*db);
-        session.CurUserID = 5; // no such row
-        session.CurUserName = kClerk;
-        AppContext context{session, *m_settings, recordedMessages()};
-        MessageRecorder messages;
-        ChangePasswordForm form(context);
+        ClerkDesk clerk(*m_settings);
+        clerk.session.CurUserID = 5; // no such row
+        ChangePasswordForm form(clerk.context);
         click(form, "cmdSave");
-        QCOMPARE(messages.lastText(), ChangePasswordForm::WrongPrevious);
+        QCOMPARE(clerk.messages.lastText(), ChangePasswordForm::WrongPrevious);
     }
 
     void formsFitASmallScreen()
     {
-        auto db = TestDb::createInstalled();
-        Session session(*db);
-        session.CurUserName = kClerk;
-        AppContext context{session, *m_settings, recordedMessages()};
-        MessageRecorder messages;
+        ClerkDesk clerk(*m_settings);
+        Database &db = *clerk.db;
 
         LoginForm login(*m_settings, recordedMessages(), {});
         QVERIFY(fitsSmallScreen(login, {"txtPassword", "cmdLogin", "cmdAdmin"}));
-        ChangePasswordForm change(context);
+        ChangePasswordForm change(clerk.context);
         QVERIFY(fitsSmallScreen(change, {"txtConfirmPW", "cmdSave", "cmdClose"}));
-        AdminPasswordDialog dialog(*db, recordedMessages());
+        AdminPasswordDialog dialog(db, recordedMessages());
         QVERIFY(fitsSmallScreen(dialog, {"txtConfirmPW"}));
 
-        AdminForm admin(*db, *m_settings, recordedMessages(), nullptr);
+        AdminForm admin(db, *m_settings, recordedMessages(), nullptr);
         QVERIFY(unlock(admin, kAdminPw));
         auto *tabs = child<QTabWidget>(admin, "tabAdmin");
         QVERIFY(fitsSmallScreen(admin, {"cmdSave", "cmdDelete", "cmdClear", "grdUsers"}));
