@@ -151,6 +151,24 @@ DateBox::DateBox(QWidget *parent) : InputBox(parent)
     setDate(QDate::currentDate());
 }
 
+QSize DateBox::minimumSizeHint() const
+{
+    QSize size = InputBox::minimumSizeHint();
+    // the widest day and month, the calendar button and the frame
+    const int text = fontMetrics().horizontalAdvance(QStringLiteral("00-May-0000 "));
+    const int button = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this) + 8;
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) + 4;
+    size.setWidth(qMax(size.width(), text + button + 2 * frame));
+    return size;
+}
+
+QSize DateBox::sizeHint() const
+{
+    QSize size = InputBox::sizeHint();
+    size.setWidth(qMax(size.width(), minimumSizeHint().width()));
+    return size;
+}
+
 QDate DateBox::parse(const QString &text)
 {
     const QString t = text.trimmed();

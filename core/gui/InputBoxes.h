@@ -95,6 +95,10 @@ public:
     void setDate(const QDate &date);
     void setDateRange(const QDate &minimum, const QDate &maximum);
 
+    // Wide enough for a whole date and the calendar button: a layout never clips the year.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
 Q_SIGNALS:
     void dateChanged(const QDate &date);
 
