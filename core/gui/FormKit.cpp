@@ -122,24 +122,6 @@ void selectAllOnFocus(QLineEdit *edit)
     edit->installEventFilter(new SelectAllFilter(edit));
 }
 
-QLineEdit *lineBox(const QString &objectName, QWidget *parent, bool digits)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(objectName);
-    if (digits)
-        box->setValidator(DigitsOnly(box));
-    selectAllOnFocus(box);
-    return box;
-}
-
-QComboBox *pickList(const QString &objectName, QWidget *parent)
-{
-    auto *box = new QComboBox(parent);
-    box->setObjectName(objectName);
-    refuseTyping(box);
-    return box;
-}
-
 bool selectKey(QComboBox *box, const QVariant &key)
 {
     for (int i = 0; i < box->count(); ++i) {
@@ -177,13 +159,6 @@ void setUpGrid(QTableView *grid, QStandardItemModel *model)
     grid->horizontalHeader()->setStretchLastSection(true);
 }
 
-QTableView *makeGrid(QStandardItemModel *model, QWidget *parent)
-{
-    auto *grid = new QTableView(parent);
-    setUpGrid(grid, model);
-    return grid;
-}
-
 void fillGrid(Database &db, const QString &sql, const QVariantList &binds, QTableView *grid,
               const QList<int> &hiddenColumns)
 {
@@ -192,13 +167,6 @@ void fillGrid(Database &db, const QString &sql, const QVariantList &binds, QTabl
     for (int c = 0; c < model->columnCount(); ++c)
         grid->setColumnHidden(c, c == 0 || hiddenColumns.contains(c));
     grid->resizeColumnsToContents();
-}
-
-QTableView *namedGrid(const QString &objectName, QWidget *parent)
-{
-    QTableView *grid = makeGrid(new QStandardItemModel(parent), parent);
-    grid->setObjectName(objectName);
-    return grid;
 }
 
 QVariant cell(const QStandardItemModel *model, int row, int column)

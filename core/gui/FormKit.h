@@ -33,11 +33,6 @@ void onEnter(QWidget *field, std::function<void()> action);
 // Entering the box selects its whole text.
 void selectAllOnFocus(QLineEdit *edit);
 
-// A box named objectName that selects its text on entry; digits only when digits is set.
-QLineEdit *lineBox(const QString &objectName, QWidget *parent, bool digits = false);
-// A pick list named objectName that ignores typed characters.
-QComboBox *pickList(const QString &objectName, QWidget *parent);
-
 // Selects the item whose key is key; false when there is none.
 bool selectKey(QComboBox *box, const QVariant &key);
 // Selects the item with this text (letter case ignored), adding it when missing so a
@@ -48,15 +43,11 @@ void selectText(QComboBox *box, const QString &text);
 // (or, when null, a QStandardItemModel of its own unless it has a model already). Its
 // vertical header is hidden, so row numbers show once: in "S.NO" where a grid shows it.
 void setUpGrid(QTableView *grid, QStandardItemModel *model = nullptr);
-// A new grid set up over model.
-QTableView *makeGrid(QStandardItemModel *model, QWidget *parent);
 // Refills the grid's model from sql (FillGrid), hides column 0 (the running number) and
 // hiddenColumns, and sizes the columns to their contents.
 void fillGrid(Database &db, const QString &sql, const QVariantList &binds, QTableView *grid,
               const QList<int> &hiddenColumns = {});
-// makeGrid over a model of its own, named objectName.
-QTableView *namedGrid(const QString &objectName, QWidget *parent);
-// The text of column column of row row of the model, or of a grid made by makeGrid.
+// The text of column column of row row of the model, or of the grid's model.
 QVariant cell(const QStandardItemModel *model, int row, int column);
 QVariant cell(const QTableView *grid, int row, int column);
 // Sets each box to its column of row of the grid.
