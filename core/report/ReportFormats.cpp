@@ -43,8 +43,19 @@ QString fontStyle(const LayoutItem &item)
     return css;
 }
 
+QString htmlImage(const ReportDocument &doc, Section s, int i, int group, int row)
+{
+    const QByteArray bytes = doc.image(s, i, group, row);
+    if (bytes.isEmpty())
+        return QString();
+    return QStringLiteral("<img alt=\"\" style=\"height:%1mm\" src=\"data:%2;base64,%3\">")
+        .arg(doc.layout().items(s).at(i).height)
+        .arg(imageType(bytes), QString::fromLatin1(bytes.toBase64()));
+}
+
 // One printed line of a section as a row of boxes; empty when nothing on it shows.
-QString htmlLine(const ReportDocument &doc, Section s, const QList<int> &line, int group, int row)
+QString htmlLine(const ReportDocument &doc, Section s, const QList<int> &line, int group, int row,
+                 int child = -1)
 {
     QString cells;
     bool any = false;
@@ -58,17 +69,21 @@ QString htmlLine(const ReportDocument &doc, Section s, const QList<int> &line, i
         case LayoutItem::Kind::Space:
             return QStringLiteral("<div style=\"height:%1mm\"></div>\n").arg(item.height);
         case LayoutItem::Kind::Image:
-            if (doc.isVisible(s, i)) {
-                const QByteArray bytes = doc.image(s, i);
-                content =
-                    QStringLiteral("<img alt=\"\" style=\"height:%1mm\" src=\"data:%2;base64,%3\">")
-                        .arg(item.height)
-                        .arg(imageType(bytes), QString::fromLatin1(bytes.toBase64()));
-            }
+            content = htmlImage(doc, s, i, group, row);
             break;
+        case LayoutItem::Kind::SubReport: {
+            // the sub-report's rows, each a line of its own section
+            const Section sub = doc.layout().subSection(item.name);
+            QString rows;
+            for (int c = 0; c < doc.subRowCount(item.name, group, row); ++c) {
+                for (const QList<int> &subLine : doc.layout().lines(sub))
+                    rows += htmlLine(doc, sub, subLine, group, row, c);
+            }
+            return rows;
+        }
         default:
             if (doc.isVisible(s, i))
-                content = HtmlEscape(doc.text(s, i, group, row));
+                content = HtmlEscape(doc.text(s, i, group, row, child));
             break;
         }
         any = any || !content.isEmpty();
@@ -172,8 +187,8 @@ QString ReportToHtml(const ReportDocument &doc)
         }
         html += QStringLiteral("<tbody>\n");
     }
-    auto groupBand = [&](Section s, int g, const char *cssClass) {
-        const QString band = htmlSection(doc, s, g);
+    auto groupBand = [&](Section s, int g, const char *cssClass, int row = -1) {
+        const QString band = htmlSection(doc, s, g, row);
         if (band.isEmpty())
             return;
         if (tabular)
@@ -184,19 +199,30 @@ QString ReportToHtml(const ReportDocument &doc)
         else
             html += band;
     };
+    const int levels = int(layout.levels().size());
     for (int g = 0; g < doc.groups().size(); ++g) {
         groupBand(Section::GroupHeader, g, "group");
         for (int r = 0; r < doc.groups().at(g).rows.size(); ++r) {
+            for (int l = 0; l < levels; ++l) {
+                if (doc.beginsLevel(l, r))
+                    groupBand(layout.levelHeader(l), g, "group", r);
+            }
             if (!tabular) {
                 html += htmlSection(doc, Section::Detail, g, r);
-                continue;
+            } else {
+                html += QStringLiteral("<tr>");
+                for (int i = 0; i < detail.size(); ++i)
+                    html += QStringLiteral("<td style=\"text-align:%1;%2\">%3</td>")
+                                .arg(alignName(detail.at(i).align), fontStyle(detail.at(i)),
+                                     detail.at(i).kind == LayoutItem::Kind::Image
+                                         ? htmlImage(doc, Section::Detail, i, g, r)
+                                         : HtmlEscape(doc.text(Section::Detail, i, g, r)));
+                html += QStringLiteral("</tr>\n");
             }
-            html += QStringLiteral("<tr>");
-            for (int i = 0; i < detail.size(); ++i)
-                html += QStringLiteral("<td style=\"text-align:%1;%2\">%3</td>")
-                            .arg(alignName(detail.at(i).align), fontStyle(detail.at(i)),
-                                 HtmlEscape(doc.text(Section::Detail, i, g, r)));
-            html += QStringLiteral("</tr>\n");
+            for (int l = levels - 1; l >= 0; --l) {
+                if (doc.endsLevel(l, r))
+                    groupBand(layout.levelFooter(l), g, "groupfooter", r);
+            }
         }
         groupBand(Section::GroupFooter, g, "groupfooter");
     }
@@ -215,6 +241,12 @@ QString ReportToCsv(const ReportDocument &doc)
     QStringList cells;
     for (int i : groupFields)
         cells << csvField(heading(layout.items(Section::GroupHeader).at(i)));
+    // groups by columns: their header fields lead every line, outermost first
+    const int levels = int(layout.levels().size());
+    for (int l = 0; l < levels; ++l) {
+        for (int i : fieldsOf(layout, layout.levelHeader(l)))
+            cells << csvField(heading(layout.items(layout.levelHeader(l)).at(i)));
+    }
     for (int i : detailFields)
         cells << csvField(heading(layout.items(Section::Detail).at(i)));
     QString out = cells.join(QLatin1Char(',')) + QLatin1Char('\n');
@@ -225,6 +257,10 @@ QString ReportToCsv(const ReportDocument &doc)
         const int rows = int(doc.groups().at(g).rows.size());
         for (int r = 0; r < qMax(rows, doc.isGrouped() ? 1 : 0); ++r) {
             cells = lead;
+            for (int l = 0; l < levels && r < rows; ++l) {
+                for (int i : fieldsOf(layout, layout.levelHeader(l)))
+                    cells << csvField(doc.value(layout.levelHeader(l), i, g, r));
+            }
             for (int i : detailFields)
                 cells << (r < rows ? csvField(doc.value(Section::Detail, i, g, r)) : QString());
             out += cells.join(QLatin1Char(',')) + QLatin1Char('\n');

@@ -102,6 +102,33 @@ private Q_SLOTS:
             << QStringLiteral("report rptT\nsection header\n  label L\n") << "no detail";
         QTest::newRow("footer without header") << head + "section groupfooter\n  label L\n"
                                                << "a group footer needs a group header";
+        QTest::newRow("bad paper") << head + "page size=B7\n"
+                                   << "t:4: page size is A4";
+        QTest::newRow("bad orientation") << head + "page orientation=sideways\n"
+                                         << "t:4: orientation is portrait";
+        QTest::newRow("unknown include") << head + "include nosuch\n"
+                                         << "t:4: there is no shared part \"nosuch\"";
+        QTest::newRow("include as a path") << head + "include ../layouts/institution\n"
+                                           << "no shared part";
+        QTest::newRow("level footer first") << head + "section groupfooter by=Name\n"
+                                            << "comes before its group header";
+        QTest::newRow("group by twice")
+            << head + "section groupheader by=A\nsection groupheader by=a\n"
+            << "t:5: the group by a appears twice";
+        QTest::newRow("query and column groups")
+            << head + "section groupheader\n  label L\nsection groupheader by=A\n"
+            << "not both";
+        QTest::newRow("newpage on a query group") << head + "section groupheader newpage\n"
+                                                  << "newpage on a group needs by=";
+        QTest::newRow("sub-report without section") << head + "  subreport S\n"
+                                                    << "t:4: there is no section sub S";
+        QTest::newRow("total in a level header")
+            << head + "section groupheader by=A\n  total T of=A\n"
+            << "t:5: total cannot stand";
+        QTest::newRow("bad total func") << head + "section footer\n  total T of=A func=median\n"
+                                        << "func is sum, count";
+        QTest::newRow("bad format") << head + "  field G format=roman\n"
+                                    << "format is auto";
     }
 
     void malformedLayoutsAreRefused()
@@ -375,6 +402,9 @@ private Q_SLOTS:
         r = StudentMainReports::classStrength();
         r.detailKey = QStringLiteral("Nope");
         QTest::newRow("missing key column") << r << "no key column \"Nope\"";
+        r = StudentMainReports::classStrength();
+        r.headings = {{QStringLiteral("Nope"), QStringLiteral("x")}};
+        QTest::newRow("heading of no text box") << r << "has no text box Nope";
     }
 
     void badRequestsFailLoudly()

@@ -213,7 +213,9 @@ int cmdReport(const DbUrl &url, const QStringList &args)
                             QStringLiteral("Write the report as HTML to standard output."));
     QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Write the report as a PDF file."),
                            QStringLiteral("file"));
-    p.addOptions({param, csv, html, pdf});
+    QCommandLineOption list(QStringLiteral("list"),
+                            QStringLiteral("Name every report with its parameters."));
+    p.addOptions({param, csv, html, pdf, list});
     QStringList rest = args;
     const QString name = !rest.isEmpty() && !rest.first().startsWith(QLatin1Char('-'))
                              ? rest.takeFirst()
@@ -224,6 +226,10 @@ int cmdReport(const DbUrl &url, const QStringList &args)
                        reportList().chopped(1),
                    rest, &rc))
         return rc;
+    if (p.isSet(list)) {
+        out() << reportList();
+        return 0;
+    }
     if (name.isEmpty()) {
         err() << "Name the report to print.\n" << reportList();
         return 2;
