@@ -122,7 +122,13 @@ QString studentLine(qint64 stid, const Who &w)
 ReportRequest feeReceipt(Database &db, const Session &session, const QString &month,
                          const QList<qint64> &students)
 {
-    const CounterRules::ReceiptVariant variant = CounterRules::receiptVariant(session.SchoolCode);
+    return feeReceipt(db, session, month, students,
+                      CounterRules::receiptVariant(session.SchoolCode));
+}
+
+ReportRequest feeReceipt(Database &db, const Session &session, const QString &month,
+                         const QList<qint64> &students, CounterRules::ReceiptVariant variant)
+{
     const bool code17 = variant == CounterRules::ReceiptVariant::Code17;
     ReportRequest r;
     r.layout = CounterRules::receiptLayout(variant);

@@ -13,6 +13,8 @@
 #include "students/StudentMainReports.h"
 #include "tools/demo/DemoSchool.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTest>
 
 Q_DECLARE_METATYPE(ReportRequest)
@@ -154,14 +156,10 @@ private Q_SLOTS:
     void everyMainReportRendersOnADemoSchool()
     {
         QFETCH(QString, layout);
-        auto db = demoSchool(150);
-        db->exec(QStringLiteral("INSERT INTO MonthFee (STID, SNO, Mont, MonthNo, Total, Rec, Bal) "
-                                "SELECT STID, 1, 'Feb-2026', 2, 2000, 500, 1500 FROM Student"));
-        db->exec(QStringLiteral(
-            "INSERT INTO MonthFee (STID, SNO, Mont, MonthNo, Total, Rec, Bal) "
-            "SELECT STID, 2, 'Jan-2026', 1, 2000, 2000, 0 FROM Student WHERE STID < 40"));
-        openFeeMonth(*db, QStringLiteral("Feb-2026"), 2026, 2);
+        auto db = TestDb::createInstalled();
+        fillPayingDemoSchool(*db, 150);
         Session session(*db);
+        session.setToday(QDate(2026, 2, 10));
         session.loadGlobals();
         const Contributions contributions;
         const RegisteredReport *report = contributions.reports.find(layout);
@@ -175,6 +173,23 @@ private Q_SLOTS:
         QVERIFY(html.contains(QLatin1String("Green Valley School"), Qt::CaseInsensitive));
         const QStringList csv = ReportToCsv(doc).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY(csv.size() >= doc.rowCount() + 1);
+    }
+
+    void everyLayoutLoadsAndPrintsByName()
+    {
+        const Contributions c;
+        const QStringList files =
+            QDir(QStringLiteral(":/layouts")).entryList({QStringLiteral("*.layout")}, QDir::Files);
+        QVERIFY(!files.isEmpty());
+        for (const QString &file : files) {
+            const QString name = QFileInfo(file).completeBaseName();
+            try {
+                QCOMPARE(ReportLayout::load(name).name(), name);
+            } catch (const ReportError &e) {
+                QFAIL(qPrintable(e.message()));
+            }
+            QVERIFY2(c.reports.find(name), qPrintable(name + QStringLiteral(" is not registered")));
+        }
     }
 
     void everyMainWindowReportIsContributed()
@@ -201,7 +216,11 @@ private Q_SLOTS:
         // the main window asks with the session's values
         QCOMPARE(c.reports.request(Builtin::SiblingFeeReport, session)->binds,
                  QVariantList{QStringLiteral("Feb-2026")});
-        QCOMPARE(c.reports.reports().size(), qsizetype(std::size(reports)));
+        // the other reports print by name only
+        const auto commands =
+            std::count_if(c.reports.reports().begin(), c.reports.reports().end(),
+                          [](const RegisteredReport &r) { return r.builtin != Builtin::None; });
+        QCOMPARE(qsizetype(commands), qsizetype(std::size(reports)));
     }
 
     void aReportNobodyContributedIsMissing()
