@@ -72,7 +72,7 @@ void bindFields(const ReportLayout &layout, ReportLayout::Section s, const QStri
     int ordinal = 0;
     for (int i = 0; i < items.size(); ++i) {
         const LayoutItem &item = items.at(i);
-        if (item.kind == LayoutItem::Kind::Total) {
+        if (item.kind == LayoutItem::Kind::Total || item.kind == LayoutItem::Kind::Chart) {
             bound[i] = findColumn(detailColumns, item.column);
             if (bound[i] < 0)
                 throw ReportError(QStringLiteral("%1: the total %2 sums the column %3, which the "
@@ -367,6 +367,24 @@ ReportDocument ReportDocument::build(Database &db, const ReportRequest &request,
         bindFields(layout, s, columns, columns, doc.m_columns[int(s)],
                    QStringLiteral("sub-report query"));
     }
+    for (int s = 0; s < layout.sectionCount(); ++s) {
+        const QList<LayoutItem> &items = layout.items(Section(s));
+        for (int i = 0; i < items.size(); ++i) {
+            const LayoutItem &item = items.at(i);
+            if (item.kind != LayoutItem::Kind::Chart)
+                continue;
+            if (doc.m_columns[s].isEmpty()) // a section bound nowhere above: the header
+                bindFields(layout, Section(s), {}, detail.columns, doc.m_columns[s],
+                           QStringLiteral("query"));
+            QList<int> &keys = doc.m_keyColumns[s];
+            keys.resize(items.size(), -1);
+            keys[i] = findColumn(detail.columns, item.labels);
+            if (keys[i] < 0)
+                throw ReportError(QStringLiteral("%1: the chart %2 labels its values with the "
+                                                 "column %3, which the query does not give.")
+                                      .arg(layout.name(), item.name, item.labels));
+        }
+    }
     return doc;
 }
 
@@ -505,6 +523,52 @@ QVariant ReportDocument::aggregate(LayoutItem::Aggregate how, int column, int gr
     }
 }
 
+void ReportDocument::rangeOf(Section s, int group, int row, int *rangeGroup, int *first,
+                             int *last) const
+{
+    const int sectionNo = int(s);
+    *rangeGroup = s == Section::GroupFooter ? group : -1;
+    *first = 0;
+    *last = -1;
+    if (sectionNo >= ReportLayout::SectionCount) {
+        const int level = (sectionNo - ReportLayout::SectionCount) / 2;
+        *rangeGroup = 0;
+        if (row < 0 || row >= m_levelFirst.at(level).size()) {
+            *first = -1; // outside any group: nothing
+            return;
+        }
+        *first = m_levelFirst.at(level).at(row);
+        *last = m_levelLast.at(level).at(row);
+    }
+}
+
+QList<std::pair<QString, double>> ReportDocument::chartData(Section s, int item, int group,
+                                                            int row) const
+{
+    QList<std::pair<QString, double>> out;
+    const LayoutItem &it = m_layout.items(s).at(item);
+    const int col = m_columns.at(int(s)).value(item, -1);
+    const int labelCol = m_keyColumns.at(int(s)).value(item, -1);
+    if (it.kind != LayoutItem::Kind::Chart || col < 0 || labelCol < 0)
+        return out;
+    int g = -1;
+    int first = 0;
+    int last = -1;
+    rangeOf(s, group, row, &g, &first, &last);
+    if (first < 0)
+        return out;
+    for (int gi = 0; gi < m_groups.size(); ++gi) {
+        if (g >= 0 && gi != g)
+            continue;
+        const QList<QVariantList> &rows = m_groups.at(gi).rows;
+        const int to = last < 0 ? int(rows.size()) - 1 : qMin(last, int(rows.size()) - 1);
+        for (int r = first; r <= to; ++r)
+            out.append({formatValue(rows.at(r).at(labelCol), LayoutItem::Format::Auto),
+                        rows.at(r).at(col).toDouble()});
+    }
+    return out;
+}
+
 QString ReportDocument::text(Section s, int item, int group, int row, int child) const
 {
     const QString v = value(s, item, group, row, child);
@@ -549,16 +613,13 @@ QString ReportDocument::value(Section s, int item, int group, int row, int child
         const int col = m_columns.at(sectionNo).at(item);
         if (col < 0)
             break;
-        QVariant v;
-        if (levelSection) {
-            const int level = (sectionNo - ReportLayout::SectionCount) / 2;
-            if (row >= 0 && row < m_levelFirst.at(level).size())
-                v = aggregate(it.aggregate, col, 0, m_levelFirst.at(level).at(row),
-                              m_levelLast.at(level).at(row));
-        } else {
-            v = aggregate(it.aggregate, col, s == Section::GroupFooter ? group : -1, 0, -1);
-        }
-        value = formatValue(v, it.format, it.pattern);
+        int g = -1;
+        int first = 0;
+        int last = -1;
+        rangeOf(s, group, row, &g, &first, &last);
+        if (first >= 0)
+            value =
+                formatValue(aggregate(it.aggregate, col, g, first, last), it.format, it.pattern);
         break;
     }
     default:

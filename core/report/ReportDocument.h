@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <utility>
+
 class Database;
 
 // The institution's lines of a report header: info rows 2 (name), 6 (address), 4 (phone)
@@ -70,6 +72,10 @@ public:
     // level (the rows are those of group 0).
     bool beginsLevel(int level, int row) const;
     bool endsLevel(int level, int row) const;
+    // What a chart item plots: a label and a value per detail row of its range (the group,
+    // the level's group ending at `row`, or the report).
+    QList<std::pair<QString, double>> chartData(Section s, int item, int group = 0,
+                                                int row = -1) const;
     // The rows a sub-report gives for a detail row.
     int subRowCount(const QString &sub, int group, int row) const;
     // What an item shows for detail row `row` of group `group` (row -1 outside the detail
@@ -89,6 +95,8 @@ public:
 
 private:
     QVariant aggregate(LayoutItem::Aggregate how, int column, int group, int first, int last) const;
+    // The rows a total or chart of section s covers: group (-1: all) and first and last row.
+    void rangeOf(Section s, int group, int row, int *rangeGroup, int *first, int *last) const;
     int flatRow(int group, int row) const;
 
     ReportLayout m_layout;

@@ -93,6 +93,7 @@ const QHash<QString, LayoutItem::Kind> &kindNames()
         {QStringLiteral("space"), LayoutItem::Kind::Space},
         {QStringLiteral("subreport"), LayoutItem::Kind::SubReport},
         {QStringLiteral("barcode"), LayoutItem::Kind::Barcode},
+        {QStringLiteral("chart"), LayoutItem::Kind::Chart},
     };
     return names;
 }
@@ -181,12 +182,26 @@ void applyAttribute(LayoutItem &item, const QString &key, const QString &value, 
         item.key = value;
     } else if (key == QLatin1String("prefix") && item.kind != Kind::Image &&
                item.kind != Kind::Rule && item.kind != Kind::Space &&
-               item.kind != Kind::SubReport && item.kind != Kind::Barcode) {
+               item.kind != Kind::SubReport && item.kind != Kind::Barcode &&
+               item.kind != Kind::Chart) {
         needValue();
         item.prefix = value;
     } else if (key == QLatin1String("picture") && item.kind == Kind::Image) {
         needValue();
         item.picture = value;
+    } else if (key == QLatin1String("type") && item.kind == Kind::Chart) {
+        needValue();
+        if (value == QLatin1String("bar"))
+            item.chartType = LayoutItem::ChartType::Bar;
+        else if (value == QLatin1String("line"))
+            item.chartType = LayoutItem::ChartType::Line;
+        else if (value == QLatin1String("pie"))
+            item.chartType = LayoutItem::ChartType::Pie;
+        else
+            st.fail(QStringLiteral("type is bar, line or pie, not \"%1\"").arg(value));
+    } else if (key == QLatin1String("labels") && item.kind == Kind::Chart) {
+        needValue();
+        item.labels = value;
     } else if (key == QLatin1String("type") && item.kind == Kind::Barcode) {
         needValue();
         if (value == QLatin1String("code128"))
@@ -200,7 +215,8 @@ void applyAttribute(LayoutItem &item, const QString &key, const QString &value, 
                 item.kind == Kind::Barcode)) {
         needValue();
         item.column = value;
-    } else if (key == QLatin1String("of") && item.kind == Kind::Total) {
+    } else if (key == QLatin1String("of") &&
+               (item.kind == Kind::Total || item.kind == Kind::Chart)) {
         needValue();
         item.column = value;
     } else {
@@ -217,6 +233,10 @@ bool allowedIn(LayoutItem::Kind kind, int section, bool levelFooter, bool sub)
     case LayoutItem::Kind::Barcode:
         return extra || section == int(S::GroupHeader) || section == int(S::Detail) ||
                section == int(S::GroupFooter);
+    case LayoutItem::Kind::Chart:
+        if (section == int(ReportLayout::Section::Header))
+            return true;
+        [[fallthrough]];
     case LayoutItem::Kind::Total:
         return (extra && levelFooter) || section == int(S::GroupFooter) ||
                section == int(S::Footer);
@@ -429,6 +449,12 @@ struct LayoutParser
             st.fail(QStringLiteral("a barcode names the column it shows: column=NAME"));
         if (item.kind == LayoutItem::Kind::Barcode && item.height <= 0)
             item.height = 12;
+        if (item.kind == LayoutItem::Kind::Chart &&
+            (item.column.isEmpty() || item.labels.isEmpty()))
+            st.fail(QStringLiteral("a chart names its values and their labels: of=COLUMN "
+                                   "labels=COLUMN"));
+        if (item.kind == LayoutItem::Kind::Chart && item.height <= 0)
+            item.height = 60;
         if (item.kind == LayoutItem::Kind::Space && item.height <= 0)
             item.height = 3;
         if (item.kind == LayoutItem::Kind::SubReport)

@@ -7,12 +7,14 @@
 #include <array>
 
 // One thing printed in a section of a report: static text, a value bound to a query column
-// (as text or as a barcode), a column total, the logo or another picture, a horizontal rule,
-// blank space, or the rows of a sub-report. layouts/README.md describes the text format.
+// (as text or as a barcode), a column total or chart, the logo or another picture, a
+// horizontal rule, blank space, or the rows of a sub-report. layouts/README.md describes the text
+// format.
 struct LayoutItem
 {
-    enum class Kind { Label, Field, Total, Image, Rule, Space, SubReport, Barcode };
+    enum class Kind { Label, Field, Total, Image, Rule, Space, SubReport, Barcode, Chart };
     enum class Symbology { Code128, Qr };
+    enum class ChartType { Bar, Line, Pie };
     enum class Align { Left, Center, Right };
     enum class Format { Auto, Text, Date, Money, Words };
     enum class Aggregate { Sum, Count, Avg, Min, Max };
@@ -35,8 +37,10 @@ struct LayoutItem
     Format format = Format::Auto;
     Aggregate aggregate = Aggregate::Sum;
     Symbology symbology = Symbology::Code128; // barcode
-    double height = 0;                        // millimetres, for images and space
-    int sourceLine = 0;                       // where it was written, for messages
+    ChartType chartType = ChartType::Bar;
+    QString labels;     // chart: the column naming each value (bar, point or slice)
+    double height = 0;  // millimetres, for images and space
+    int sourceLine = 0; // where it was written, for messages
 };
 
 // Paper, orientation and margins a layout asks for; an empty paper or no orientation

@@ -380,6 +380,34 @@ private Q_SLOTS:
                                        QStringLiteral("CODE-128:3|QR-Code:Ali Raza")}));
     }
 
+    void chartsAreDrawnIntoThePage()
+    {
+        School school;
+        const Printed p = school.print(
+            QStringLiteral("report t \"Fee chart\"\n"
+                           "section header\n"
+                           "  chart cFees \"Fees billed\" type=bar of=Total labels=Mont height=70\n"
+                           "section detail\n"
+                           "  field dMonth column=Mont width=50\n"
+                           "  field dTotal column=Total width=50\n"
+                           "section footer\n"
+                           "  chart cShare \"Share\" type=pie of=Total labels=Mont height=60\n"),
+            query(QStringLiteral("SELECT Mont, SUM(Total) AS Total FROM MonthFee GROUP BY Mont, "
+                                 "MonthNo ORDER BY CASE WHEN MonthNo > 6 THEN MonthNo - 12 "
+                                 "ELSE MonthNo END")));
+        QCOMPARE(p.pages.size(), 1);
+        const QString page = p.pages.first();
+        // the bar chart's title and value axis, the pie's title and slice labels: drawn as text
+        QVERIFY2(page.contains(QLatin1String("Fees billed")), qPrintable(page));
+        QVERIFY(page.contains(QLatin1String("Share")));
+        // each month under its bar and on its detail line; the largest slice is labelled too
+        for (const char *month : {"Nov-2025", "Dec-2025", "Jan-2026", "Feb-2026"})
+            QVERIFY2(page.count(QLatin1String(month)) >= 2, qPrintable(page));
+        QCOMPARE(page.count(QLatin1String("Feb-2026")), 3);
+        // and the chart comes before the rows
+        QVERIFY(page.indexOf(QLatin1String("Fees billed")) < page.indexOf(QLatin1String("7500")));
+    }
+
     void printRunWritesOneFileOrNothing()
     {
         School school;

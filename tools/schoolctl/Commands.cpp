@@ -14,9 +14,9 @@
 #include "students/StudentContributions.h"
 #include "tools/demo/DemoSchool.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
-#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -269,14 +269,15 @@ int cmdReport(const DbUrl &url, const QStringList &args)
     }
     // schoolctl is a console program; fonts and painting need Qt's graphical side, brought up
     // without a display for this command only
-    std::unique_ptr<QGuiApplication> gui;
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+    // (the widget side: chart items are laid out as graphics widgets)
+    std::unique_ptr<QApplication> gui;
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char arg0[] = "schoolctl";
         static char *argv[] = {arg0, nullptr};
-        gui = std::make_unique<QGuiApplication>(argc, argv);
+        gui = std::make_unique<QApplication>(argc, argv);
     }
     QString error;
     if (!WriteReportPdf(*db, request, p.value(pdf), &error)) {

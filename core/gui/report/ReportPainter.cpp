@@ -1,6 +1,7 @@
 #include "ReportPainter.h"
 
 #include "Barcode.h"
+#include "ReportChart.h"
 
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
@@ -126,6 +127,10 @@ double ReportPainter::measure(QPainter &p, const Band &band, double width) const
             if (!textFor(band, i, 1, 1).isEmpty())
                 h = qMax(h, mm(item.height));
             continue;
+        case LayoutItem::Kind::Chart:
+            if (!m_doc.chartData(band.section, i, band.group, band.row).isEmpty())
+                h = qMax(h, mm(item.height));
+            continue;
         default:
             break;
         }
@@ -160,6 +165,10 @@ void ReportPainter::draw(QPainter &p, const Band &band, double y, double width, 
         case LayoutItem::Kind::Space:
             continue;
         case LayoutItem::Kind::SubReport:
+            continue;
+        case LayoutItem::Kind::Chart:
+            PaintReportChart(p, box.adjusted(mm(kGapMm) / 2, 0, -mm(kGapMm) / 2, 0), item.chartType,
+                             item.text, m_doc.chartData(band.section, i, band.group, band.row));
             continue;
         case LayoutItem::Kind::Barcode: {
             const QImage symbol = BarcodeImage(textFor(band, i, page, pages), item.symbology);
