@@ -1,6 +1,12 @@
 #include "ReportFormats.h"
 
 #include "ReportDocument.h"
+#include "ReportError.h"
+
+#include <QDir>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSaveFile>
 
 #include <QStringList>
 
@@ -43,19 +49,49 @@ QString fontStyle(const LayoutItem &item)
     return css;
 }
 
-QString htmlImage(const ReportDocument &doc, Section s, int i, int group, int row)
+// Pictures of a page written as files beside it: each distinct picture once, by its bytes.
+struct PictureFiles
+{
+    QString folder;   // where they go
+    QString relative; // how the page names that folder
+    QHash<QByteArray, QString> written;
+
+    QString link(const QByteArray &bytes)
+    {
+        const auto it = written.constFind(bytes);
+        if (it != written.constEnd())
+            return *it;
+        const QString type = imageType(bytes);
+        const QString name = QStringLiteral("%1.%2").arg(written.size() + 1).arg(type.mid(6));
+        QSaveFile f(QDir(folder).filePath(name));
+        if (!QDir().mkpath(folder) || !f.open(QIODevice::WriteOnly) ||
+            f.write(bytes) != bytes.size() || !f.commit())
+            throw ReportError(QStringLiteral("Cannot write %1: %2")
+                                  .arg(QDir(folder).filePath(name), f.errorString()));
+        const QString link = relative + QLatin1Char('/') + name;
+        written.insert(bytes, link);
+        return link;
+    }
+};
+
+// An image, embedded in the page or, with files, written beside it.
+QString htmlImage(const ReportDocument &doc, Section s, int i, int group, int row,
+                  PictureFiles *files)
 {
     const QByteArray bytes = doc.image(s, i, group, row);
     if (bytes.isEmpty())
         return QString();
-    return QStringLiteral("<img alt=\"\" style=\"height:%1mm\" src=\"data:%2;base64,%3\">")
+    const QString src = files ? HtmlEscape(files->link(bytes))
+                              : QStringLiteral("data:%1;base64,%2")
+                                    .arg(imageType(bytes), QString::fromLatin1(bytes.toBase64()));
+    return QStringLiteral("<img alt=\"\" style=\"height:%1mm\" src=\"%2\">")
         .arg(doc.layout().items(s).at(i).height)
-        .arg(imageType(bytes), QString::fromLatin1(bytes.toBase64()));
+        .arg(src);
 }
 
 // One printed line of a section as a row of boxes; empty when nothing on it shows.
 QString htmlLine(const ReportDocument &doc, Section s, const QList<int> &line, int group, int row,
-                 int child = -1)
+                 PictureFiles *files, int child = -1)
 {
     QString cells;
     bool any = false;
@@ -69,7 +105,7 @@ QString htmlLine(const ReportDocument &doc, Section s, const QList<int> &line, i
         case LayoutItem::Kind::Space:
             return QStringLiteral("<div style=\"height:%1mm\"></div>\n").arg(item.height);
         case LayoutItem::Kind::Image:
-            content = htmlImage(doc, s, i, group, row);
+            content = htmlImage(doc, s, i, group, row, files);
             break;
         case LayoutItem::Kind::SubReport: {
             // the sub-report's rows, each a line of its own section
@@ -77,7 +113,7 @@ QString htmlLine(const ReportDocument &doc, Section s, const QList<int> &line, i
             QString rows;
             for (int c = 0; c < doc.subRowCount(item.name, group, row); ++c) {
                 for (const QList<int> &subLine : doc.layout().lines(sub))
-                    rows += htmlLine(doc, sub, subLine, group, row, c);
+                    rows += htmlLine(doc, sub, subLine, group, row, files, c);
             }
             return rows;
         }
@@ -94,11 +130,12 @@ QString htmlLine(const ReportDocument &doc, Section s, const QList<int> &line, i
     return any ? QStringLiteral("<div class=\"line\">%1</div>\n").arg(cells) : QString();
 }
 
-QString htmlSection(const ReportDocument &doc, Section s, int group = 0, int row = -1)
+QString htmlSection(const ReportDocument &doc, PictureFiles *files, Section s, int group = 0,
+                    int row = -1)
 {
     QString out;
     for (const QList<int> &line : doc.layout().lines(s))
-        out += htmlLine(doc, s, line, group, row);
+        out += htmlLine(doc, s, line, group, row, files);
     return out;
 }
 
@@ -127,6 +164,8 @@ QString heading(const LayoutItem &item)
 {
     return item.text.isEmpty() ? item.name : item.text;
 }
+
+QString reportHtml(const ReportDocument &doc, PictureFiles *files);
 
 } // namespace
 
@@ -160,6 +199,33 @@ QString HtmlEscape(const QString &text)
 
 QString ReportToHtml(const ReportDocument &doc)
 {
+    return reportHtml(doc, nullptr);
+}
+
+QString WriteReportHtml(const ReportDocument &doc, const QString &folder, const QString &name)
+{
+    QString base = name;
+    static const QRegularExpression unsafe(QStringLiteral(R"([^\w .-]|^\.+)"));
+    base.replace(unsafe, QStringLiteral("-"));
+    if (base.trimmed().isEmpty())
+        base = QStringLiteral("Report");
+    PictureFiles files{QDir(folder).filePath(base + QStringLiteral("_files")),
+                       base + QStringLiteral("_files"),
+                       {}};
+    const QString html = reportHtml(doc, &files);
+    const QString path = QDir(folder).filePath(base + QStringLiteral(".html"));
+    QSaveFile f(path);
+    const QByteArray bytes = html.toUtf8();
+    if (!QDir().mkpath(folder) || !f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() ||
+        !f.commit())
+        throw ReportError(QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()));
+    return path;
+}
+
+namespace {
+
+QString reportHtml(const ReportDocument &doc, PictureFiles *files)
+{
     const ReportLayout &layout = doc.layout();
     QString html =
         QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title>\n"
@@ -169,8 +235,8 @@ QString ReportToHtml(const ReportDocument &doc)
                        "th{border-bottom:1px solid #000}td,th{padding:2px 4px;vertical-align:top}"
                        "tr.group td{padding-top:8px}</style></head><body>\n")
             .arg(HtmlEscape(doc.title()), QString::number(layout.baseSize()));
-    html += htmlSection(doc, Section::Header);
-    html += htmlSection(doc, Section::PageHeader);
+    html += htmlSection(doc, files, Section::Header);
+    html += htmlSection(doc, files, Section::PageHeader);
 
     const QList<QList<int>> detailLines = layout.lines(Section::Detail);
     const bool tabular = detailLines.size() == 1;
@@ -188,7 +254,7 @@ QString ReportToHtml(const ReportDocument &doc)
         html += QStringLiteral("<tbody>\n");
     }
     auto groupBand = [&](Section s, int g, const char *cssClass, int row = -1) {
-        const QString band = htmlSection(doc, s, g, row);
+        const QString band = htmlSection(doc, files, s, g, row);
         if (band.isEmpty())
             return;
         if (tabular)
@@ -208,14 +274,14 @@ QString ReportToHtml(const ReportDocument &doc)
                     groupBand(layout.levelHeader(l), g, "group", r);
             }
             if (!tabular) {
-                html += htmlSection(doc, Section::Detail, g, r);
+                html += htmlSection(doc, files, Section::Detail, g, r);
             } else {
                 html += QStringLiteral("<tr>");
                 for (int i = 0; i < detail.size(); ++i)
                     html += QStringLiteral("<td style=\"text-align:%1;%2\">%3</td>")
                                 .arg(alignName(detail.at(i).align), fontStyle(detail.at(i)),
                                      detail.at(i).kind == LayoutItem::Kind::Image
-                                         ? htmlImage(doc, Section::Detail, i, g, r)
+                                         ? htmlImage(doc, Section::Detail, i, g, r, files)
                                          : HtmlEscape(doc.text(Section::Detail, i, g, r)));
                 html += QStringLiteral("</tr>\n");
             }
@@ -228,10 +294,12 @@ QString ReportToHtml(const ReportDocument &doc)
     }
     if (tabular)
         html += QStringLiteral("</tbody></table>\n");
-    html += htmlSection(doc, Section::Footer);
+    html += htmlSection(doc, files, Section::Footer);
     html += QStringLiteral("</body></html>\n");
     return html;
 }
+
+} // namespace
 
 QString ReportToCsv(const ReportDocument &doc)
 {

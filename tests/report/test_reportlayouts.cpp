@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -406,6 +407,50 @@ private Q_SLOTS:
         QCOMPARE(page.count(QLatin1String("Feb-2026")), 3);
         // and the chart comes before the rows
         QVERIFY(page.indexOf(QLatin1String("Fees billed")) < page.indexOf(QLatin1String("7500")));
+    }
+
+    void htmlPagesEscapeValuesAndKeepPicturesBeside()
+    {
+        School school;
+        const QString hostile = QStringLiteral("<script>alert(\"x\")</script> O'Neil & Sons");
+        school.db->exec(QStringLiteral("UPDATE Student SET Name = ? WHERE STID = 2"), {hostile});
+        const QByteArray photo = png(Qt::red, 30);
+        StorePicture(*school.db, photo, QStringLiteral("StdPic"), QStringLiteral("STID"), 1);
+        StorePicture(*school.db, photo, QStringLiteral("StdPic"), QStringLiteral("STID"), 2);
+        ReportRequest r = query(QStringLiteral(
+            "SELECT Student.Name, StdPic.Picture FROM Student LEFT JOIN StdPic ON StdPic.STID = "
+            "Student.STID WHERE Student.ACT = 1 ORDER BY Student.STID"));
+        const ReportDocument doc = ReportDocument::build(
+            *school.db, r,
+            ReportLayout::parse(QStringLiteral("report t \"Cards <b>\"\n"
+                                               "section detail\n"
+                                               "  field dName column=Name\n"
+                                               "  image iPhoto column=Picture height=20\n"),
+                                QStringLiteral("t")));
+        const QString folder = school.dir.filePath(QStringLiteral("Pages"));
+        const QString path = WriteReportHtml(doc, folder, QStringLiteral("../Class 1/A"));
+        // the name stays inside the folder
+        QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(folder).absoluteFilePath());
+        const QString html = readText(path);
+        QVERIFY(!html.contains(QLatin1String("<script>")));
+        QVERIFY(!html.contains(QLatin1String("<b>")));
+        QVERIFY(html.contains(QLatin1String(
+            "&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt; O&#39;Neil &amp; Sons")));
+        QVERIFY(html.contains(QLatin1String("<title>Cards &lt;b&gt;</title>")));
+        // one file for the photograph both rows show, linked by a relative path
+        const QStringList pictures =
+            QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+        const QFileInfo page(path);
+        const QDir beside(page.absolutePath() + QLatin1Char('/') + page.completeBaseName() +
+                          QStringLiteral("_files"));
+        QCOMPARE(beside.entryList(QDir::Files), QStringList{QStringLiteral("1.png")});
+        QFile written(beside.filePath(QStringLiteral("1.png")));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), photo);
+        QCOMPARE(html.count(QStringLiteral("src=\"%1_files/1.png\"").arg(page.completeBaseName())),
+                 2);
+        QVERIFY(!html.contains(QLatin1String("base64")));
+        QCOMPARE(pictures, QStringList{page.fileName()});
     }
 
     void printRunWritesOneFileOrNothing()
