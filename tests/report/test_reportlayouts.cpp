@@ -8,6 +8,8 @@
 #include "core/report/ReportDocument.h"
 #include "core/report/ReportError.h"
 #include "core/report/ReportFormats.h"
+#include "fees/CounterRules.h"
+#include "fees/FeeReportRequests.h"
 #include "students/StudentReportRequests.h"
 
 #include <QBuffer>
@@ -451,6 +453,81 @@ private Q_SLOTS:
                  2);
         QVERIFY(!html.contains(QLatin1String("base64")));
         QCOMPARE(pictures, QStringList{page.fileName()});
+    }
+
+    void receiptsCarryWhatTheCounterPrints_data()
+    {
+        QTest::addColumn<int>("variant");
+        QTest::addColumn<QStringList>("copies");
+        QTest::addColumn<int>("pictures"); // signatures, and the photograph on the 17 variant
+        using V = CounterRules::ReceiptVariant;
+        QTest::newRow("standard") << int(V::Standard) << QStringList{"School Copy", "Student Copy"}
+                                  << 2;
+        QTest::newRow("narrow") << int(V::Code11) << QStringList{} << 2;
+        QTest::newRow("17") << int(V::Code17)
+                            << QStringList{"School Copy", "Student Copy", "Bank Copy"} << 3;
+    }
+
+    void receiptsCarryWhatTheCounterPrints()
+    {
+        QFETCH(int, variant);
+        QFETCH(QStringList, copies);
+        QFETCH(int, pictures);
+        auto db = TestDb::createInstalled();
+        fillPayingDemoSchool(*db, 30);
+        db->exec(QStringLiteral("UPDATE info SET Valu = 'Lahore' WHERE SNO = 19"));
+        db->exec(QStringLiteral("UPDATE info SET CHK = 1 WHERE SNO = 4"));
+        StorePicture(*db, png(Qt::black, 20), QStringLiteral("info"), QStringLiteral("SNO"), 4);
+        Session session(*db);
+        session.setToday(QDate(2026, 2, 10));
+        session.loadGlobals();
+        const qint64 payer =
+            db->scalar(QStringLiteral("SELECT MIN(STID) FROM RecDetail")).toLongLong();
+        StorePicture(*db, png(Qt::blue, 24), QStringLiteral("StdPic"), QStringLiteral("STID"),
+                     payer);
+        const ReportRequest r = FeeReportRequests::feeReceipt(
+            *db, session, session.CurFeeMonth, {payer}, CounterRules::ReceiptVariant(variant));
+        const ReportDocument doc = ReportDocument::build(*db, r);
+        QCOMPARE(doc.rowCount(), 1);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
+        QString error;
+        QVERIFY2(WriteReportPdf(doc, pdf, &error), qPrintable(error));
+        const QString text = pdfPages(pdf).join(QLatin1Char('\n'));
+        const QString name =
+            db->scalar(QStringLiteral("SELECT Name FROM Student WHERE STID = ?"), {payer})
+                .toString();
+        const int blocks = qMax(1, int(copies.size()));
+        QCOMPARE(text.count(name), blocks);
+        for (const QString &copy : copies)
+            QCOMPARE(text.count(copy), 1);
+        for (const char *shown : {"GREEN VALLEY SCHOOL", "Lahore", "Due Date : 10-Feb-2026",
+                                  "Fee for the month : Feb-2026", "Receipt No. : 12",
+                                  "Paid on : 10-Feb-2026", "Received : 1,500", "Full", "Concession",
+                                  "Session (Fee / Received / Balance)", "Accountant"})
+            QVERIFY2(text.contains(QLatin1String(shown), Qt::CaseInsensitive), qPrintable(text));
+        // the session summary has February's fee, received and balance
+        QVERIFY(text.contains(QRegularExpression(QStringLiteral("Feb\\s+\\d+\\s+1500\\s+\\d+"))));
+        // pictures per copy: the accountant's signature twice, the photograph on the 17, and
+        // the barcode
+        const QString list = runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+        if (!list.isEmpty())
+            QCOMPARE(int(list.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size()) - 2,
+                     blocks * (pictures + 1));
+        // the student ID as a barcode a scanner reads back
+        if (haveTool("zbarimg") && haveTool("pdftoppm")) {
+            runTool(QStringLiteral("pdftoppm"),
+                    {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
+                     QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                     QStringLiteral("1"), pdf, dir.filePath(QStringLiteral("p"))});
+            const QStringList pngs = QDir(dir.path()).entryList({QStringLiteral("p*.png")});
+            QVERIFY(!pngs.isEmpty());
+            const QString decoded =
+                runTool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"),
+                                                    dir.filePath(pngs.first())});
+            QVERIFY2(decoded.split(QLatin1Char('\n')).contains(QString::number(payer)),
+                     qPrintable(decoded));
+        }
     }
 
     void printRunWritesOneFileOrNothing()

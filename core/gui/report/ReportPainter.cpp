@@ -256,14 +256,26 @@ void ReportPainter::layOut(QPainter &p, double width, double height)
     const ReportLayout &layout = m_doc.layout();
     const int levels = int(layout.levels().size());
     QList<Flow> flow;
+    // a row's block (each copy of it) is kept on one page when it fits, with the group
+    // headers before it
+    auto copyHeight = [](const QList<Band> &rows, int from) {
+        double h = 0;
+        for (int i = from; i < rows.size() && rows.at(i).copy == rows.at(from).copy; ++i)
+            h += rows.at(i).height;
+        return h;
+    };
     auto addBlock = [&](const QList<Band> &head, const QList<Band> &rows, bool newPage) {
-        double keep = rows.isEmpty() ? 0 : rows.first().height;
+        double keep = rows.isEmpty() ? 0 : copyHeight(rows, 0);
         for (const Band &b : head)
             keep += b.height;
         for (int i = 0; i < head.size(); ++i)
             flow << Flow{head.at(i), i == 0 ? keep : 0, i == 0 && newPage};
-        for (int i = 0; i < rows.size(); ++i)
-            flow << Flow{rows.at(i), 0, i == 0 && head.isEmpty() && newPage};
+        for (int i = 0; i < rows.size(); ++i) {
+            const bool startsCopy = i == 0 || rows.at(i).copy != rows.at(i - 1).copy;
+            const double copyKeep = i > 0 && startsCopy ? copyHeight(rows, i) : 0;
+            flow << Flow{rows.at(i), head.isEmpty() && i == 0 ? keep : copyKeep,
+                         i == 0 && head.isEmpty() && newPage};
+        }
     };
     for (int g = 0; g < m_doc.groups().size(); ++g) {
         QList<Band> head = measured(bands(Section::GroupHeader, g));
@@ -310,8 +322,12 @@ void ReportPainter::layOut(QPainter &p, double width, double height)
         place(b);
     for (const Band &b : pageTop)
         place(b);
+    double topHeight = 0;
+    for (const Band &b : pageTop)
+        topHeight += b.height;
     for (const Flow &f : flow) {
-        const double need = qMax(f.keep, f.band.height);
+        // what cannot fit on any page is not worth a page break of its own
+        const double need = qMax(qMin(f.keep, bottom - topHeight), f.band.height);
         if (bodyStarted && (f.newPage || y + need > bottom)) {
             startPage();
             for (const Band &b : pageTop)
