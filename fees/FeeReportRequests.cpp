@@ -10,6 +10,7 @@
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
 #include "core/db/SqlQuery.h"
+#include "core/pictures/Pictures.h"
 
 namespace FeeReportRequests {
 
@@ -61,32 +62,32 @@ QString feeReceiptSql(bool code17, int members)
         "m.RegF + m.PromotF + m.TutionF + m.TransF + m.ExamF + m.SecurityF + m.SportF + m.EventF + "
         "m.CompF + m.StatF + m.HostelFee + m.HostelAdm + m.HostelProm + m.BISERegFee + m.OtherF - "
         "m.Disc + m.Fine + m.Prev");
-    cols << gttl + QStringLiteral(" AS GTTL") << gttl + QStringLiteral(" AS GTTL2")
-         << QStringLiteral("s.Name AS Name2") << QStringLiteral("s.STID AS STID2")
-         << QStringLiteral("s.FName AS FName2")
-         << QStringLiteral("c.Name || '-' || t.NAME AS Clas2")
-         << gttl + QStringLiteral(" AS GTTL3");
+    cols << gttl + QStringLiteral(" AS GTTL");
     // the session summary, April to March
     for (int i = 0; i < 12; ++i) {
         const QString mon = Month::shortName((i + 3) % 12 + 1);
         for (const char *part : {"F", "R", "B"})
             cols << QStringLiteral("f.") + mon + QLatin1String(part);
     }
-    cols << QStringLiteral("m.Rec") << QStringLiteral("m.Rec AS Rec2") << QStringLiteral("m.Bal")
-         << QStringLiteral("m.Bal AS Bal2");
+    cols << QStringLiteral("m.Rec") << QStringLiteral("m.Bal");
+    // the month's latest receipt and its date
+    cols << QStringLiteral("(SELECT MAX(r.RecNo) FROM RecDetail r WHERE r.STID = s.STID AND "
+                           "r.Mont = m.Mont) AS RecNo")
+         << QStringLiteral("m.RecDate");
     // the fine is a fraction: PostgreSQL would take the parameter as Bal's integer type
     if (code17)
         cols << QStringLiteral("m.Bal * CAST(? AS DOUBLE PRECISION) + m.Bal AS AFTDD")
-             << QStringLiteral("m.Bal * CAST(? AS DOUBLE PRECISION) + m.Bal AS AFTDD2");
+             << QStringLiteral("p.Picture AS Photo");
     QStringList ids;
     for (int i = 0; i < members; ++i)
         ids << QStringLiteral("?");
     return QStringLiteral("SELECT %1 FROM Student s INNER JOIN Classes c ON c.ClassID = s.ClassID "
                           "INNER JOIN Sect t ON t.SecID = s.SecID INNER JOIN MonthFee m ON "
-                          "m.STID = s.STID INNER JOIN SessionFee f ON f.STID = s.STID WHERE "
+                          "m.STID = s.STID INNER JOIN SessionFee f ON f.STID = s.STID%4 WHERE "
                           "m.Mont = ? AND s.STID IN (%2) AND f.SchSession = ?%3 ORDER BY s.STID")
         .arg(cols.join(QStringLiteral(", ")), ids.join(QStringLiteral(", ")),
-             code17 ? QStringLiteral(" AND s.ACT = 1") : QString());
+             code17 ? QStringLiteral(" AND s.ACT = 1") : QString(),
+             code17 ? QStringLiteral(" LEFT JOIN StdPic p ON p.STID = s.STID") : QString());
 }
 
 // The student's lines as the statements print them; nothing for no such student.
@@ -122,7 +123,13 @@ QString studentLine(qint64 stid, const Who &w)
 ReportRequest feeReceipt(Database &db, const Session &session, const QString &month,
                          const QList<qint64> &students)
 {
-    const CounterRules::ReceiptVariant variant = CounterRules::receiptVariant(session.SchoolCode);
+    return feeReceipt(db, session, month, students,
+                      CounterRules::receiptVariant(session.SchoolCode));
+}
+
+ReportRequest feeReceipt(Database &db, const Session &session, const QString &month,
+                         const QList<qint64> &students, CounterRules::ReceiptVariant variant)
+{
     const bool code17 = variant == CounterRules::ReceiptVariant::Code17;
     ReportRequest r;
     r.layout = CounterRules::receiptLayout(variant);
@@ -132,13 +139,24 @@ ReportRequest feeReceipt(Database &db, const Session &session, const QString &mo
                         session.FeeDueDate.toString(QStringLiteral("dd-MMM-yyyy")));
     r.labels.insert(QStringLiteral("LbFeeMonth"), QStringLiteral("Fee for the month : ") + month);
     r.labels.insert(QStringLiteral("LbMonth"), QStringLiteral("Month : ") + month);
+    r.labels.insert(QStringLiteral("LbCity"),
+                    LookupValue(db, QStringLiteral("info"), QStringLiteral("Valu"),
+                                QStringLiteral("SNO = ?"), {infoSno(InfoRow::City)})
+                        .toString());
+    // the accountant's signature, where the institution asks for it
+    if (LookupValue(db, QStringLiteral("info"), QStringLiteral("CHK"), QStringLiteral("SNO = ?"),
+                    {infoSno(InfoRow::AccountantSignature)})
+            .toInt() == 1)
+        r.pictures.insert(QStringLiteral("accountant"),
+                          ReadPicture(db, QStringLiteral("info"), QStringLiteral("SNO"),
+                                      infoSno(InfoRow::AccountantSignature)));
     if (code17) {
         // the fine percentage after the due date
         const double p = LookupValue(db, QStringLiteral("Info"), QStringLiteral("Valu2"),
                                      QStringLiteral("SNO = ?"), {infoSno(InfoRow::LateFeeFine)})
                              .toDouble() /
                          100.0;
-        r.binds << p << p;
+        r.binds << p;
     }
     r.binds << month;
     for (qint64 id : students)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CounterRules.h"
 #include "core/report/ReportRequest.h"
 
 #include <QList>
@@ -33,6 +34,9 @@ std::optional<ReportRequest> counterReport(Database &db, const Session &session,
 // The full fee receipt of month for these students, the first the one shown.
 ReportRequest feeReceipt(Database &db, const Session &session, const QString &month,
                          const QList<qint64> &students);
+// The same in a given variant rather than the school's.
+ReportRequest feeReceipt(Database &db, const Session &session, const QString &month,
+                         const QList<qint64> &students, CounterRules::ReceiptVariant variant);
 
 // One month's record (double-click in the month grid) and one receipt (in the receipt grid,
 // by its serial).

@@ -201,7 +201,6 @@ ReportRequest reportRequest(const QString &schSession, const QDate &printedOn)
                            "SportF, EventF, SecurityF, HostelFee, OtherF, HostelAdm, "
                            "HostelProm, BISERegFee FROM Fee WHERE SchSession = ? ORDER BY ID");
     r.binds = {schSession};
-    r.orientation = ReportOrientation::Landscape;
     r.printedOn = printedOn;
     r.labels = {{QStringLiteral("LbSession"), QStringLiteral("Session : ") + schSession},
                 {QStringLiteral("LbDate"), QStringLiteral("Reporting Date : ") +

@@ -1,9 +1,12 @@
 #include "StudentContributions.h"
 
+#include "SiblingGroups.h"
 #include "StudentMainReports.h"
+#include "StudentReportRequests.h"
 #include "core/DashboardRegistry.h"
 #include "core/Session.h"
 #include "core/db/Database.h"
+#include "core/report/ReportError.h"
 #include "core/report/ReportRegistry.h"
 
 namespace {
@@ -17,6 +20,26 @@ QString given(const QVariantMap &params, const char *name, const QString &otherw
     const QString key = QLatin1String(name);
     return params.contains(key) ? params.value(key).toString() : otherwise;
 }
+
+// The student a report is about: the student parameter, or the first active student.
+qint64 studentOf(const Session &s, const QVariantMap &params)
+{
+    if (params.contains(QStringLiteral("student")))
+        return params.value(QStringLiteral("student")).toLongLong();
+    return s.db()
+        .scalar(QStringLiteral("SELECT MIN(STID) FROM Student WHERE ACT = 1"))
+        .toLongLong();
+}
+
+ReportRequest found(const std::optional<ReportRequest> &r, const QString &what)
+{
+    if (!r)
+        throw ReportError(QStringLiteral("There is no %1 to print.").arg(what));
+    return *r;
+}
+
+const RegisteredReport::Param kStudent = {
+    QStringLiteral("student"), QStringLiteral("student ID (default: the first active student)")};
 } // namespace
 
 void registerStudentFigures(DashboardRegistry &dashboard)
@@ -64,4 +87,67 @@ void registerStudentReports(ReportRegistry &reports)
                                                            given(p, "address", s.SchoolAddress));
          },
          Builtin::BlankAdmissionForm});
+
+    // printed from the student forms; listed here so that every layout prints by name
+    using namespace StudentReportRequests;
+    reports.add({QStringLiteral("rptClass"),
+                 QStringLiteral("classes"),
+                 {},
+                 [](const Session &, const QVariantMap &) { return classReport(); }});
+    reports.add({QStringLiteral("rptSect"),
+                 QStringLiteral("sections of each class"),
+                 {},
+                 [](const Session &, const QVariantMap &) { return sectionReport(); }});
+    reports.add({QStringLiteral("rptPADF1"),
+                 QStringLiteral("a student's admission form"),
+                 {kStudent},
+                 [](const Session &s, const QVariantMap &p) {
+                     return found(
+                         admissionForm(s.db(), studentOf(s, p), s.SchoolName, s.SchoolAddress),
+                         QStringLiteral("such student"));
+                 }});
+    reports.add({QStringLiteral("rptAdmFF"),
+                 QStringLiteral("a student's filled-in admission form"),
+                 {kStudent},
+                 [](const Session &s, const QVariantMap &p) {
+                     return found(filledAdmissionForm(s.db(), studentOf(s, p), s.SchoolName,
+                                                      s.SchoolAddress),
+                                  QStringLiteral("such student"));
+                 }});
+    reports.add({QStringLiteral("rptProfile"),
+                 QStringLiteral("a student's profile"),
+                 {kStudent},
+                 [](const Session &s, const QVariantMap &p) {
+                     return found(profile(s.db(), studentOf(s, p)), QStringLiteral("such student"));
+                 }});
+    reports.add({QStringLiteral("rptStFee"),
+                 QStringLiteral("a student's fee record"),
+                 {kStudent},
+                 [](const Session &s, const QVariantMap &p) {
+                     return found(feeRecord(s.db(), studentOf(s, p)),
+                                  QStringLiteral("such student"));
+                 }});
+    reports.add(
+        {QStringLiteral("rptSibling"),
+         QStringLiteral("a student's sibling group"),
+         {kStudent},
+         [](const Session &s, const QVariantMap &p) {
+             const qint64 stid =
+                 p.contains(QStringLiteral("student"))
+                     ? studentOf(s, p)
+                     : s.db().scalar(QStringLiteral("SELECT MIN(STID) FROM Sibling")).toLongLong();
+             return found(SiblingGroups::report(s.db(), stid), QStringLiteral("such student"));
+         }});
+    reports.add({QStringLiteral("rptRout"),
+                 QStringLiteral("transport routes"),
+                 {},
+                 [](const Session &, const QVariantMap &) { return routeReport(); }});
+    reports.add({QStringLiteral("rptVeh"),
+                 QStringLiteral("vehicles with their students"),
+                 {},
+                 [](const Session &, const QVariantMap &) { return vehicleReport(); }});
+    reports.add({QStringLiteral("rptVehTime"),
+                 QStringLiteral("vehicle stop times"),
+                 {},
+                 [](const Session &, const QVariantMap &) { return timingReport(); }});
 }

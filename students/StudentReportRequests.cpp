@@ -39,11 +39,6 @@ QString yesNo(bool b)
     return b ? QStringLiteral("Yes") : QStringLiteral("No");
 }
 
-QString firstLetter(const QString &text)
-{
-    return text.trimmed().left(1);
-}
-
 QByteArray photograph(Database &db, qint64 stid)
 {
     return ReadPicture(db, QStringLiteral("StdPic"), QStringLiteral("STID"), stid);
@@ -124,12 +119,8 @@ std::optional<ReportRequest> filledAdmissionForm(Database &db, qint64 stid,
 
 std::optional<ReportRequest> profile(Database &db, qint64 stid)
 {
-    SqlQuery q(db,
-               QStringLiteral(
-                   "SELECT QStudent.BusID, QStudent.Hostel, QStudent.conc, QStudent.ADNo1, "
-                   "QStudent.ADNo2, QStudent.ADNo3, QStudent.ADNo4, QStudent.ADNo5, "
-                   "QStudent.SchSession, Sibling.SBGID FROM QStudent "
-                   "LEFT JOIN Sibling ON Sibling.STID = QStudent.StID WHERE QStudent.StID = ?"));
+    SqlQuery q(db, QStringLiteral("SELECT BusID, Hostel, conc, ADNo1, ADNo2, ADNo3, ADNo4, "
+                                  "ADNo5, SchSession FROM QStudent WHERE StID = ?"));
     q.exec({stid});
     if (!q.next())
         return std::nullopt;
@@ -147,25 +138,13 @@ std::optional<ReportRequest> profile(Database &db, qint64 stid)
         r.labels[QStringLiteral("LbAdNo%1").arg(i + 1)] = q.value(3 + i).toString();
     r.labels[QStringLiteral("LbSession")] = QStringLiteral("Session : ") + q.value(8).toString();
 
-    QStringList lines;
-    if (!q.value(9).isNull()) {
-        SqlQuery sib(
-            db, QStringLiteral(
-                    "SELECT STID, Name, FName, ClassName, SecName, Gender, DoB FROM StdSibling "
-                    "WHERE SBGID = ? ORDER BY DoB LIMIT %1")
-                    .arg(ProfileSiblings));
-        sib.exec({q.value(9)});
-        while (sib.next()) {
-            lines << QStringLiteral("%1   %2   %3   %4-%5   %6   %7")
-                         .arg(sib.value(0).toString(), sib.value(1).toString(),
-                              sib.value(2).toString(), sib.value(3).toString(),
-                              firstLetter(sib.value(4).toString()),
-                              firstLetter(sib.value(5).toString()),
-                              sib.value(6).toDate().toString(QStringLiteral("dd-MM-yyyy")));
-        }
-    }
-    for (int i = 0; i < ProfileSiblings; ++i)
-        r.labels[QStringLiteral("LbSib%1").arg(i + 1)] = i < lines.size() ? lines.at(i) : QString();
+    // the student's sibling group, the student included
+    r.subQueries[QStringLiteral("Siblings")] = {
+        QStringLiteral("SELECT STID, Name, FName, ClassName || '-' || SUBSTR(SecName, 1, 1) AS "
+                       "ClassSec, SUBSTR(Gender, 1, 1) AS Gender, DoB FROM StdSibling "
+                       "WHERE SBGID IN (SELECT SBGID FROM Sibling WHERE STID = ?) "
+                       "ORDER BY DoB, STID"),
+        {QStringLiteral("StID")}};
     r.pictures = {{QStringLiteral("photo"), photograph(db, stid)},
                   {QStringLiteral("principal"), signature(db, InfoRow::PrincipalSignature)},
                   {QStringLiteral("incharge"), signature(db, InfoRow::AdmissionSignature)}};

@@ -30,7 +30,4 @@ ReportRequest routeReport();
 ReportRequest vehicleReport();
 ReportRequest timingReport();
 
-// The most siblings the profile lists.
-inline constexpr int ProfileSiblings = 6;
-
 } // namespace StudentReportRequests

@@ -91,6 +91,9 @@ const QHash<QString, LayoutItem::Kind> &kindNames()
         {QStringLiteral("image"), LayoutItem::Kind::Image},
         {QStringLiteral("rule"), LayoutItem::Kind::Rule},
         {QStringLiteral("space"), LayoutItem::Kind::Space},
+        {QStringLiteral("subreport"), LayoutItem::Kind::SubReport},
+        {QStringLiteral("barcode"), LayoutItem::Kind::Barcode},
+        {QStringLiteral("chart"), LayoutItem::Kind::Chart},
     };
     return names;
 }
@@ -147,19 +150,73 @@ void applyAttribute(LayoutItem &item, const QString &key, const QString &value, 
             item.format = LayoutItem::Format::Text;
         else if (value == QLatin1String("date"))
             item.format = LayoutItem::Format::Date;
+        else if (value == QLatin1String("money"))
+            item.format = LayoutItem::Format::Money;
+        else if (value == QLatin1String("words"))
+            item.format = LayoutItem::Format::Words;
         else
-            st.fail(QStringLiteral("format is auto, text or date, not \"%1\"").arg(value));
+            st.fail(QStringLiteral("format is auto, text, date, money or words, not \"%1\"")
+                        .arg(value));
+    } else if (key == QLatin1String("pattern") &&
+               (item.kind == Kind::Field || item.kind == Kind::Total)) {
+        needValue();
+        item.pattern = value;
+        item.format = LayoutItem::Format::Date;
+    } else if (key == QLatin1String("set") && item.kind == Kind::Field) {
+        needValue();
+        item.columnSet = value;
+    } else if (key == QLatin1String("func") && item.kind == Kind::Total) {
+        needValue();
+        static const QHash<QString, LayoutItem::Aggregate> funcs = {
+            {QStringLiteral("sum"), LayoutItem::Aggregate::Sum},
+            {QStringLiteral("count"), LayoutItem::Aggregate::Count},
+            {QStringLiteral("avg"), LayoutItem::Aggregate::Avg},
+            {QStringLiteral("min"), LayoutItem::Aggregate::Min},
+            {QStringLiteral("max"), LayoutItem::Aggregate::Max},
+        };
+        if (!funcs.contains(value))
+            st.fail(QStringLiteral("func is sum, count, avg, min or max, not \"%1\"").arg(value));
+        item.aggregate = funcs.value(value);
+    } else if (key == QLatin1String("key") && item.kind == Kind::Image) {
+        needValue();
+        item.key = value;
     } else if (key == QLatin1String("prefix") && item.kind != Kind::Image &&
-               item.kind != Kind::Rule && item.kind != Kind::Space) {
+               item.kind != Kind::Rule && item.kind != Kind::Space &&
+               item.kind != Kind::SubReport && item.kind != Kind::Barcode &&
+               item.kind != Kind::Chart) {
         needValue();
         item.prefix = value;
     } else if (key == QLatin1String("picture") && item.kind == Kind::Image) {
         needValue();
         item.picture = value;
-    } else if (key == QLatin1String("column") && item.kind == Kind::Field) {
+    } else if (key == QLatin1String("type") && item.kind == Kind::Chart) {
+        needValue();
+        if (value == QLatin1String("bar"))
+            item.chartType = LayoutItem::ChartType::Bar;
+        else if (value == QLatin1String("line"))
+            item.chartType = LayoutItem::ChartType::Line;
+        else if (value == QLatin1String("pie"))
+            item.chartType = LayoutItem::ChartType::Pie;
+        else
+            st.fail(QStringLiteral("type is bar, line or pie, not \"%1\"").arg(value));
+    } else if (key == QLatin1String("labels") && item.kind == Kind::Chart) {
+        needValue();
+        item.labels = value;
+    } else if (key == QLatin1String("type") && item.kind == Kind::Barcode) {
+        needValue();
+        if (value == QLatin1String("code128"))
+            item.symbology = LayoutItem::Symbology::Code128;
+        else if (value == QLatin1String("qr"))
+            item.symbology = LayoutItem::Symbology::Qr;
+        else
+            st.fail(QStringLiteral("type is code128 or qr, not \"%1\"").arg(value));
+    } else if (key == QLatin1String("column") &&
+               (item.kind == Kind::Field || item.kind == Kind::Image ||
+                item.kind == Kind::Barcode)) {
         needValue();
         item.column = value;
-    } else if (key == QLatin1String("of") && item.kind == Kind::Total) {
+    } else if (key == QLatin1String("of") &&
+               (item.kind == Kind::Total || item.kind == Kind::Chart)) {
         needValue();
         item.column = value;
     } else {
@@ -167,20 +224,309 @@ void applyAttribute(LayoutItem &item, const QString &key, const QString &value, 
     }
 }
 
-bool allowedIn(LayoutItem::Kind kind, ReportLayout::Section s)
+bool allowedIn(LayoutItem::Kind kind, int section, bool levelFooter, bool sub)
 {
     using S = ReportLayout::Section;
+    const bool extra = section >= ReportLayout::SectionCount;
     switch (kind) {
     case LayoutItem::Kind::Field:
-        return s == S::GroupHeader || s == S::Detail || s == S::GroupFooter;
+    case LayoutItem::Kind::Barcode:
+        return extra || section == int(S::GroupHeader) || section == int(S::Detail) ||
+               section == int(S::GroupFooter);
+    case LayoutItem::Kind::Chart:
+        if (section == int(ReportLayout::Section::Header))
+            return true;
+        [[fallthrough]];
     case LayoutItem::Kind::Total:
-        return s == S::GroupFooter || s == S::Footer;
+        return (extra && levelFooter) || section == int(S::GroupFooter) ||
+               section == int(S::Footer);
+    case LayoutItem::Kind::SubReport:
+        return section == int(S::Detail);
+    case LayoutItem::Kind::Image:
+        return !sub;
     default:
         return true;
     }
 }
 
+QPair<QString, QString> splitAttribute(const QString &text)
+{
+    const qsizetype eq = text.indexOf(QLatin1Char('='));
+    return eq < 0 ? qMakePair(text, QString()) : qMakePair(text.left(eq), text.mid(eq + 1));
+}
+
 } // namespace
+
+struct LayoutParser
+{
+    explicit LayoutParser(ReportLayout &l) : layout(l) {}
+
+    ReportLayout &layout;
+    // sections being filled: fixed ones by number, group levels and sub-reports by name
+    int current = -1;
+    QSet<int> seenSections;
+    QSet<QString> names;
+    QList<QList<LayoutItem>> levelHeaders;
+    QList<QList<LayoutItem>> levelFooters;
+    QList<bool> levelFooterSeen;
+    QList<QList<LayoutItem>> subs;
+    enum class Target { Fixed, LevelHeader, LevelFooter, Sub } target = Target::Fixed;
+    int targetIndex = 0;
+    QStringList includeStack;
+
+    QList<LayoutItem> &currentItems()
+    {
+        switch (target) {
+        case Target::LevelHeader:
+            return levelHeaders[targetIndex];
+        case Target::LevelFooter:
+            return levelFooters[targetIndex];
+        case Target::Sub:
+            return subs[targetIndex];
+        default:
+            return layout.m_sections[size_t(current)];
+        }
+    }
+
+    void pageLine(const QList<Token> &tokens, const ParseState &st)
+    {
+        for (int i = 1; i < tokens.size(); ++i) {
+            const auto [key, value] = splitAttribute(tokens.at(i).text);
+            if (key == QLatin1String("size")) {
+                static const QStringList papers = {QStringLiteral("A4"), QStringLiteral("A5"),
+                                                   QStringLiteral("Letter"),
+                                                   QStringLiteral("Legal")};
+                if (!papers.contains(value))
+                    st.fail(QStringLiteral("page size is A4, A5, Letter or Legal, not \"%1\"")
+                                .arg(value));
+                layout.m_page.paper = value;
+            } else if (key == QLatin1String("orientation")) {
+                if (value == QLatin1String("portrait"))
+                    layout.m_page.orientation = PageSetup::Orientation::Portrait;
+                else if (value == QLatin1String("landscape"))
+                    layout.m_page.orientation = PageSetup::Orientation::Landscape;
+                else
+                    st.fail(QStringLiteral("orientation is portrait or landscape, not \"%1\"")
+                                .arg(value));
+            } else if (key == QLatin1String("margins")) {
+                layout.m_page.margins = number(key, value, 50, st);
+            } else {
+                st.fail(QStringLiteral("page takes size=, orientation= and margins=, not \"%1\"")
+                            .arg(tokens.at(i).text));
+            }
+        }
+    }
+
+    void sectionLine(const QList<Token> &tokens, const ParseState &st)
+    {
+        using S = ReportLayout::Section;
+        if (tokens.size() < 2 || !sectionNames().contains(tokens.at(1).text)) {
+            if (tokens.size() == 3 && tokens.at(1).text == QLatin1String("sub")) {
+                const QString name = tokens.at(2).text;
+                if (layout.m_subNames.contains(name))
+                    st.fail(QStringLiteral("section sub %1 appears twice").arg(name));
+                layout.m_subNames << name;
+                subs << QList<LayoutItem>();
+                target = Target::Sub;
+                targetIndex = int(subs.size()) - 1;
+                return;
+            }
+            st.fail(QStringLiteral("section is one of header, pageheader, groupheader, detail, "
+                                   "groupfooter, footer, pagefooter, or sub NAME"));
+        }
+        const S s = sectionNames().value(tokens.at(1).text);
+        QString by;
+        bool newPage = false;
+        QStringList copies;
+        for (int i = 2; i < tokens.size(); ++i) {
+            const auto [key, value] = splitAttribute(tokens.at(i).text);
+            const bool group = s == S::GroupHeader || s == S::GroupFooter;
+            if (key == QLatin1String("by") && group && !value.isEmpty()) {
+                by = value;
+            } else if (key == QLatin1String("newpage") && value.isEmpty() &&
+                       (s == S::GroupHeader || s == S::Detail)) {
+                newPage = true;
+            } else if (key == QLatin1String("copies") && s == S::Detail && !value.isEmpty()) {
+                bool ok = false;
+                const int n = value.toInt(&ok);
+                if (ok && n >= 1 && n <= 10) {
+                    for (int c = 1; c <= n; ++c)
+                        copies << QString::number(c);
+                } else {
+                    copies = value.split(QLatin1Char(','));
+                }
+            } else {
+                st.fail(QStringLiteral("unexpected \"%1\" in section %2")
+                            .arg(tokens.at(i).text, tokens.at(1).text));
+            }
+        }
+        if (!by.isEmpty()) {
+            if (s == S::GroupHeader) {
+                for (const ReportLayout::Level &l : layout.m_levels) {
+                    if (l.by.compare(by, Qt::CaseInsensitive) == 0)
+                        st.fail(QStringLiteral("the group by %1 appears twice").arg(by));
+                }
+                layout.m_levels << ReportLayout::Level{by, newPage};
+                levelHeaders << QList<LayoutItem>();
+                levelFooters << QList<LayoutItem>();
+                levelFooterSeen << false;
+                target = Target::LevelHeader;
+                targetIndex = int(layout.m_levels.size()) - 1;
+                return;
+            }
+            for (int l = 0; l < layout.m_levels.size(); ++l) {
+                if (layout.m_levels.at(l).by.compare(by, Qt::CaseInsensitive) == 0) {
+                    if (levelFooterSeen.at(l))
+                        st.fail(QStringLiteral("the group footer by %1 appears twice").arg(by));
+                    levelFooterSeen[l] = true;
+                    target = Target::LevelFooter;
+                    targetIndex = l;
+                    return;
+                }
+            }
+            st.fail(QStringLiteral("the group footer by %1 comes before its group header").arg(by));
+        }
+        if (newPage && s == S::GroupHeader)
+            st.fail(QStringLiteral("newpage on a group needs by=COLUMN"));
+        current = int(s);
+        target = Target::Fixed;
+        if (seenSections.contains(current))
+            st.fail(QStringLiteral("section %1 appears twice").arg(tokens.at(1).text));
+        seenSections.insert(current);
+        if (s == S::Detail) {
+            layout.m_detailNewPage = newPage;
+            if (!copies.isEmpty())
+                layout.m_copies = copies;
+        }
+    }
+
+    void itemLine(const QList<Token> &tokens, const ParseState &st)
+    {
+        const QString head = tokens.first().text;
+        const auto kind = kindNames().constFind(head);
+        if (kind == kindNames().constEnd())
+            st.fail(QStringLiteral("unknown item \"%1\"").arg(head));
+        if (current < 0 && target == Target::Fixed)
+            st.fail(QStringLiteral("an item comes after a section line"));
+        LayoutItem item;
+        item.kind = kind.value();
+        item.sourceLine = st.line;
+        int next = 1;
+        const bool named =
+            item.kind != LayoutItem::Kind::Rule && item.kind != LayoutItem::Kind::Space;
+        if (named) {
+            if (tokens.size() < 2 || tokens.at(1).quoted ||
+                tokens.at(1).text.contains(QLatin1Char('=')))
+                st.fail(QStringLiteral("%1 needs a name").arg(head));
+            item.name = tokens.at(1).text;
+            if (names.contains(item.name))
+                st.fail(QStringLiteral("the name %1 is used twice").arg(item.name));
+            names.insert(item.name);
+            next = 2;
+        }
+        const int section = target == Target::Fixed ? current : ReportLayout::SectionCount;
+        if (!allowedIn(item.kind, section, target == Target::LevelFooter, target == Target::Sub))
+            st.fail(QStringLiteral("%1 cannot stand in this section").arg(head));
+        for (int i = next; i < tokens.size(); ++i) {
+            const Token &t = tokens.at(i);
+            if (t.quoted) {
+                if (!named || !item.text.isEmpty())
+                    st.fail(QStringLiteral("unexpected text \"%1\"").arg(t.text));
+                item.text = t.text;
+                continue;
+            }
+            const qsizetype eq = t.text.indexOf(QLatin1Char('='));
+            if (eq < 0)
+                applyAttribute(item, t.text, QString(), false, st);
+            else
+                applyAttribute(item, t.text.left(eq), t.text.mid(eq + 1), true, st);
+        }
+        if (item.kind == LayoutItem::Kind::Total && item.column.isEmpty())
+            st.fail(QStringLiteral("a total names the column it adds up: of=COLUMN"));
+        if (item.kind == LayoutItem::Kind::Image && item.height <= 0)
+            item.height = 20;
+        if (item.kind == LayoutItem::Kind::Barcode && item.column.isEmpty())
+            st.fail(QStringLiteral("a barcode names the column it shows: column=NAME"));
+        if (item.kind == LayoutItem::Kind::Barcode && item.height <= 0)
+            item.height = 12;
+        if (item.kind == LayoutItem::Kind::Chart &&
+            (item.column.isEmpty() || item.labels.isEmpty()))
+            st.fail(QStringLiteral("a chart names its values and their labels: of=COLUMN "
+                                   "labels=COLUMN"));
+        if (item.kind == LayoutItem::Kind::Chart && item.height <= 0)
+            item.height = 60;
+        if (item.kind == LayoutItem::Kind::Space && item.height <= 0)
+            item.height = 3;
+        if (item.kind == LayoutItem::Kind::SubReport)
+            item.width = 0; // its rows take whole lines
+        currentItems() << item;
+    }
+
+    void include(const QList<Token> &tokens, const ParseState &st)
+    {
+        if (tokens.size() != 2 || tokens.at(1).quoted)
+            st.fail(QStringLiteral("include names one shared part: include NAME"));
+        const QString name = tokens.at(1).text;
+        for (const QChar c : name) {
+            if (!c.isLetterOrNumber() && c != QLatin1Char('_'))
+                st.fail(QStringLiteral("there is no shared part \"%1\"").arg(name));
+        }
+        if (includeStack.contains(name))
+            st.fail(QStringLiteral("%1 includes itself").arg(name));
+        QFile f(QStringLiteral(":/layouts/%1.inc").arg(name));
+        if (!f.open(QIODevice::ReadOnly))
+            st.fail(QStringLiteral("there is no shared part \"%1\"").arg(name));
+        includeStack << name;
+        feed(QString::fromUtf8(f.readAll()), name + QStringLiteral(".inc"), false);
+        includeStack.removeLast();
+    }
+
+    void feed(const QString &text, const QString &origin, bool top)
+    {
+        ParseState st{origin, 0};
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        for (const QString &raw : lines) {
+            ++st.line;
+            const QList<Token> tokens = tokenize(raw, st);
+            if (tokens.isEmpty())
+                continue;
+            const QString head = tokens.first().text;
+            if (top && layout.m_name.isEmpty()) {
+                if (head != QLatin1String("report") || tokens.size() < 2 || tokens.at(1).quoted)
+                    st.fail(QStringLiteral("a layout starts with: report NAME \"Title\""));
+                layout.m_name = tokens.at(1).text;
+                for (int i = 2; i < tokens.size(); ++i) {
+                    const Token &t = tokens.at(i);
+                    if (t.quoted)
+                        layout.m_title = t.text;
+                    else if (t.text.startsWith(QLatin1String("size=")))
+                        layout.m_baseSize = number(QStringLiteral("size"), t.text.mid(5), 72, st);
+                    else
+                        st.fail(QStringLiteral("unexpected \"%1\"").arg(t.text));
+                }
+                continue;
+            }
+            if (head == QLatin1String("include"))
+                include(tokens, st);
+            else if (head == QLatin1String("page"))
+                pageLine(tokens, st);
+            else if (head == QLatin1String("section"))
+                sectionLine(tokens, st);
+            else
+                itemLine(tokens, st);
+        }
+        if (top && layout.m_name.isEmpty())
+            st.fail(QStringLiteral("the layout is empty"));
+    }
+
+    void finish()
+    {
+        for (int l = 0; l < layout.m_levels.size(); ++l)
+            layout.m_extra << levelHeaders.at(l) << levelFooters.at(l);
+        for (const QList<LayoutItem> &sub : std::as_const(subs))
+            layout.m_extra << sub;
+    }
+};
 
 ReportLayout ReportLayout::load(const QString &name)
 {
@@ -202,96 +548,49 @@ ReportLayout ReportLayout::load(const QString &name)
 ReportLayout ReportLayout::parse(const QString &text, const QString &origin)
 {
     ReportLayout layout;
-    ParseState st{origin, 0};
-    int current = -1;
-    QSet<int> seenSections;
-    QSet<QString> names;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (const QString &raw : lines) {
-        ++st.line;
-        const QList<Token> tokens = tokenize(raw, st);
-        if (tokens.isEmpty())
-            continue;
-        const QString head = tokens.first().text;
-        if (layout.m_name.isEmpty()) {
-            if (head != QLatin1String("report") || tokens.size() < 2 || tokens.at(1).quoted)
-                st.fail(QStringLiteral("a layout starts with: report NAME \"Title\""));
-            layout.m_name = tokens.at(1).text;
-            for (int i = 2; i < tokens.size(); ++i) {
-                const Token &t = tokens.at(i);
-                if (t.quoted)
-                    layout.m_title = t.text;
-                else if (t.text.startsWith(QLatin1String("size=")))
-                    layout.m_baseSize = number(QStringLiteral("size"), t.text.mid(5), 72, st);
-                else
-                    st.fail(QStringLiteral("unexpected \"%1\"").arg(t.text));
-            }
-            continue;
-        }
-        if (head == QLatin1String("section")) {
-            if (tokens.size() != 2 || !sectionNames().contains(tokens.at(1).text))
-                st.fail(QStringLiteral("section is one of header, pageheader, groupheader, detail, "
-                                       "groupfooter, footer, pagefooter"));
-            current = int(sectionNames().value(tokens.at(1).text));
-            if (seenSections.contains(current))
-                st.fail(QStringLiteral("section %1 appears twice").arg(tokens.at(1).text));
-            seenSections.insert(current);
-            continue;
-        }
-        const auto kind = kindNames().constFind(head);
-        if (kind == kindNames().constEnd())
-            st.fail(QStringLiteral("unknown item \"%1\"").arg(head));
-        if (current < 0)
-            st.fail(QStringLiteral("an item comes after a section line"));
-        LayoutItem item;
-        item.kind = kind.value();
-        item.sourceLine = st.line;
-        int next = 1;
-        const bool named =
-            item.kind != LayoutItem::Kind::Rule && item.kind != LayoutItem::Kind::Space;
-        if (named) {
-            if (tokens.size() < 2 || tokens.at(1).quoted ||
-                tokens.at(1).text.contains(QLatin1Char('=')))
-                st.fail(QStringLiteral("%1 needs a name").arg(head));
-            item.name = tokens.at(1).text;
-            if (names.contains(item.name))
-                st.fail(QStringLiteral("the name %1 is used twice").arg(item.name));
-            names.insert(item.name);
-            next = 2;
-        }
-        if (!allowedIn(item.kind, Section(current)))
-            st.fail(QStringLiteral("%1 cannot stand in this section").arg(head));
-        for (int i = next; i < tokens.size(); ++i) {
-            const Token &t = tokens.at(i);
-            if (t.quoted) {
-                if (!named || !item.text.isEmpty())
-                    st.fail(QStringLiteral("unexpected text \"%1\"").arg(t.text));
-                item.text = t.text;
-                continue;
-            }
-            const qsizetype eq = t.text.indexOf(QLatin1Char('='));
-            if (eq < 0)
-                applyAttribute(item, t.text, QString(), false, st);
-            else
-                applyAttribute(item, t.text.left(eq), t.text.mid(eq + 1), true, st);
-        }
-        if (item.kind == LayoutItem::Kind::Total && item.column.isEmpty())
-            st.fail(QStringLiteral("a total names the column it sums: of=COLUMN"));
-        if (item.kind == LayoutItem::Kind::Image && item.height <= 0)
-            item.height = 20;
-        if (item.kind == LayoutItem::Kind::Space && item.height <= 0)
-            item.height = 3;
-        layout.m_sections[size_t(current)] << item;
-    }
-    if (layout.m_name.isEmpty())
-        st.fail(QStringLiteral("the layout is empty"));
+    LayoutParser parser(layout);
+    parser.feed(text, origin, true);
+    parser.finish();
     if (layout.items(Section::Detail).isEmpty())
         throw ReportError(QStringLiteral("%1: the layout has no detail section").arg(origin));
     const bool groupHeader = !layout.items(Section::GroupHeader).isEmpty();
     const bool groupFooter = !layout.items(Section::GroupFooter).isEmpty();
     if (groupFooter && !groupHeader)
         throw ReportError(QStringLiteral("%1: a group footer needs a group header").arg(origin));
+    if (groupHeader && !layout.m_levels.isEmpty())
+        throw ReportError(QStringLiteral("%1: a layout groups by a group query or by columns "
+                                         "(by=), not both")
+                              .arg(origin));
+    for (const LayoutItem &item : layout.items(Section::Detail)) {
+        if (item.kind == LayoutItem::Kind::SubReport && !layout.m_subNames.contains(item.name))
+            throw ReportError(QStringLiteral("%1:%2: there is no section sub %3")
+                                  .arg(origin)
+                                  .arg(item.sourceLine)
+                                  .arg(item.name));
+    }
     return layout;
+}
+
+const QList<LayoutItem> &ReportLayout::items(Section s) const
+{
+    const int i = int(s);
+    if (i < SectionCount)
+        return m_sections[size_t(i)];
+    return m_extra.at(i - SectionCount);
+}
+
+QList<LayoutItem> &ReportLayout::items(Section s)
+{
+    const int i = int(s);
+    if (i < SectionCount)
+        return m_sections[size_t(i)];
+    return m_extra[i - SectionCount];
+}
+
+ReportLayout::Section ReportLayout::subSection(const QString &name) const
+{
+    const qsizetype i = m_subNames.indexOf(name);
+    return Section(i < 0 ? -1 : SectionCount + 2 * int(m_levels.size()) + int(i));
 }
 
 bool ReportLayout::isGrouped() const
@@ -340,9 +639,20 @@ bool ReportLayout::hasColumnHeadings() const
 
 const LayoutItem *ReportLayout::findLabel(const QString &name) const
 {
-    for (const QList<LayoutItem> &list : m_sections) {
-        for (const LayoutItem &item : list) {
+    for (int s = 0; s < sectionCount(); ++s) {
+        for (const LayoutItem &item : items(Section(s))) {
             if (item.kind == LayoutItem::Kind::Label && item.name == name)
+                return &item;
+        }
+    }
+    return nullptr;
+}
+
+LayoutItem *ReportLayout::findItem(const QString &name)
+{
+    for (int s = 0; s < sectionCount(); ++s) {
+        for (LayoutItem &item : items(Section(s))) {
+            if (item.name == name)
                 return &item;
         }
     }

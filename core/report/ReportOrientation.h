@@ -1,8 +1,9 @@
 #pragma once
 
-// How a report's pages are turned: as the program's printer settings say, or landscape for
-// this one print job (wide tables).
+// How a report's pages are turned: as the program's printer settings say, or as the layout
+// asks (wide tables landscape).
 enum class ReportOrientation {
     PrinterSetting,
+    Portrait,
     Landscape,
 };

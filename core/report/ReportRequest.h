@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ReportOrientation.h"
-
 #include <QByteArray>
 #include <QDate>
 #include <QHash>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -25,7 +25,6 @@ struct ReportRequest
     QString groupKey;
     QString detailKey;
 
-    ReportOrientation orientation = ReportOrientation::PrinterSetting;
     bool logo = true;           // the institution's logo (info row 1) in the layout's image
     bool header = true;         // LbSC, LbAdr and LbPh show the institution; hidden otherwise
     bool upperCaseName = false; // LbSC upper-cased, as SetReportHeader fills it
@@ -34,4 +33,23 @@ struct ReportRequest
     // by NAME; an item whose picture is missing or empty prints nothing.
     QHash<QString, QByteArray> pictures;
     QDate printedOn; // {date} in labels; today when not set
+
+    // Headings of the layout's fields set at run time, by field name.
+    QHash<QString, QString> headings;
+    // Run-time column sets: a field with set=NAME prints once per column of the set
+    // (days 1 to 31, the subjects of a class), sharing the field's width.
+    struct Column
+    {
+        QString heading;
+        QString column;
+    };
+    QHash<QString, QList<Column>> columnSets;
+    // The child query of each `subreport NAME` item, run once per detail row with the
+    // row's bindColumns bound in order.
+    struct SubQuery
+    {
+        QString sql;
+        QStringList bindColumns;
+    };
+    QHash<QString, SubQuery> subQueries;
 };

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "core/Month.h"
+#include "core/Session.h"
 #include "core/db/Database.h"
+#include "fees/FeeGeneration.h"
+#include "fees/Payments.h"
+#include "tools/demo/DemoSchool.h"
 
 #include <QDate>
 #include <QFile>
@@ -74,4 +79,37 @@ inline QString readText(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// A demo school (today 10-Feb-2026) with February's fees generated and one student's
+// payment of 500 and admission fee at the counter: every report has something to print.
+inline void fillPayingDemoSchool(Database &db, int students)
+{
+    DemoOptions opt;
+    opt.students = students;
+    opt.today = QDate(2026, 2, 10);
+    fillDemoSchool(db, opt);
+    setInstitution(db, QStringLiteral("Green Valley School"));
+    Session session(db);
+    session.setToday(opt.today);
+    session.loadGlobals();
+    GenerationRequest req;
+    req.month = Month(2026, 2);
+    req.criteria.dueDate = QDate(2026, 2, 10);
+    const GenerationResult r = generateFees(db, session, req);
+    if (!r.ok())
+        qFatal("generation failed: %s", qPrintable(r.message + r.failed.join(QLatin1Char(' '))));
+    session.loadGlobals();
+    const qint64 payer =
+        db.scalar(QStringLiteral("SELECT MIN(STID) FROM MonthFee WHERE Mont = 'Feb-2026'"))
+            .toLongLong();
+    PaymentRequest payment;
+    payment.stid = payer;
+    payment.amount = 500;
+    payment.receiptNo = 11;
+    Payments::pay(db, session, payment);
+    payment.asAdmissionFee = true;
+    payment.amount = 1000;
+    payment.receiptNo = 12;
+    Payments::pay(db, session, payment);
 }

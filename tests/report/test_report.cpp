@@ -13,6 +13,8 @@
 #include "students/StudentMainReports.h"
 #include "tools/demo/DemoSchool.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTest>
 
 Q_DECLARE_METATYPE(ReportRequest)
@@ -102,6 +104,33 @@ private Q_SLOTS:
             << QStringLiteral("report rptT\nsection header\n  label L\n") << "no detail";
         QTest::newRow("footer without header") << head + "section groupfooter\n  label L\n"
                                                << "a group footer needs a group header";
+        QTest::newRow("bad paper") << head + "page size=B7\n"
+                                   << "t:4: page size is A4";
+        QTest::newRow("bad orientation") << head + "page orientation=sideways\n"
+                                         << "t:4: orientation is portrait";
+        QTest::newRow("unknown include") << head + "include nosuch\n"
+                                         << "t:4: there is no shared part \"nosuch\"";
+        QTest::newRow("include as a path") << head + "include ../layouts/institution\n"
+                                           << "no shared part";
+        QTest::newRow("level footer first") << head + "section groupfooter by=Name\n"
+                                            << "comes before its group header";
+        QTest::newRow("group by twice")
+            << head + "section groupheader by=A\nsection groupheader by=a\n"
+            << "t:5: the group by a appears twice";
+        QTest::newRow("query and column groups")
+            << head + "section groupheader\n  label L\nsection groupheader by=A\n"
+            << "not both";
+        QTest::newRow("newpage on a query group") << head + "section groupheader newpage\n"
+                                                  << "newpage on a group needs by=";
+        QTest::newRow("sub-report without section") << head + "  subreport S\n"
+                                                    << "t:4: there is no section sub S";
+        QTest::newRow("total in a level header")
+            << head + "section groupheader by=A\n  total T of=A\n"
+            << "t:5: total cannot stand";
+        QTest::newRow("bad total func") << head + "section footer\n  total T of=A func=median\n"
+                                        << "func is sum, count";
+        QTest::newRow("bad format") << head + "  field G format=roman\n"
+                                    << "format is auto";
     }
 
     void malformedLayoutsAreRefused()
@@ -127,14 +156,10 @@ private Q_SLOTS:
     void everyMainReportRendersOnADemoSchool()
     {
         QFETCH(QString, layout);
-        auto db = demoSchool(150);
-        db->exec(QStringLiteral("INSERT INTO MonthFee (STID, SNO, Mont, MonthNo, Total, Rec, Bal) "
-                                "SELECT STID, 1, 'Feb-2026', 2, 2000, 500, 1500 FROM Student"));
-        db->exec(QStringLiteral(
-            "INSERT INTO MonthFee (STID, SNO, Mont, MonthNo, Total, Rec, Bal) "
-            "SELECT STID, 2, 'Jan-2026', 1, 2000, 2000, 0 FROM Student WHERE STID < 40"));
-        openFeeMonth(*db, QStringLiteral("Feb-2026"), 2026, 2);
+        auto db = TestDb::createInstalled();
+        fillPayingDemoSchool(*db, 150);
         Session session(*db);
+        session.setToday(QDate(2026, 2, 10));
         session.loadGlobals();
         const Contributions contributions;
         const RegisteredReport *report = contributions.reports.find(layout);
@@ -148,6 +173,23 @@ private Q_SLOTS:
         QVERIFY(html.contains(QLatin1String("Green Valley School"), Qt::CaseInsensitive));
         const QStringList csv = ReportToCsv(doc).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY(csv.size() >= doc.rowCount() + 1);
+    }
+
+    void everyLayoutLoadsAndPrintsByName()
+    {
+        const Contributions c;
+        const QStringList files =
+            QDir(QStringLiteral(":/layouts")).entryList({QStringLiteral("*.layout")}, QDir::Files);
+        QVERIFY(!files.isEmpty());
+        for (const QString &file : files) {
+            const QString name = QFileInfo(file).completeBaseName();
+            try {
+                QCOMPARE(ReportLayout::load(name).name(), name);
+            } catch (const ReportError &e) {
+                QFAIL(qPrintable(e.message()));
+            }
+            QVERIFY2(c.reports.find(name), qPrintable(name + QStringLiteral(" is not registered")));
+        }
     }
 
     void everyMainWindowReportIsContributed()
@@ -174,7 +216,11 @@ private Q_SLOTS:
         // the main window asks with the session's values
         QCOMPARE(c.reports.request(Builtin::SiblingFeeReport, session)->binds,
                  QVariantList{QStringLiteral("Feb-2026")});
-        QCOMPARE(c.reports.reports().size(), qsizetype(std::size(reports)));
+        // the other reports print by name only
+        const auto commands =
+            std::count_if(c.reports.reports().begin(), c.reports.reports().end(),
+                          [](const RegisteredReport &r) { return r.builtin != Builtin::None; });
+        QCOMPARE(qsizetype(commands), qsizetype(std::size(reports)));
     }
 
     void aReportNobodyContributedIsMissing()
@@ -375,6 +421,9 @@ private Q_SLOTS:
         r = StudentMainReports::classStrength();
         r.detailKey = QStringLiteral("Nope");
         QTest::newRow("missing key column") << r << "no key column \"Nope\"";
+        r = StudentMainReports::classStrength();
+        r.headings = {{QStringLiteral("Nope"), QStringLiteral("x")}};
+        QTest::newRow("heading of no text box") << r << "has no text box Nope";
     }
 
     void badRequestsFailLoudly()

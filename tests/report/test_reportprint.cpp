@@ -180,6 +180,23 @@ private Q_SLOTS:
         preview->close();
     }
 
+    void schoolctlPrintsEveryLayoutOnTheDemoSchool()
+    {
+        if (!havePdfToText())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        DbUrl url;
+        auto db = TestDb::createInstalled(&url);
+        fillPayingDemoSchool(*db, 60);
+        const Contributions c;
+        QTemporaryDir dir;
+        for (const RegisteredReport &report : c.reports.reports()) {
+            const QString pdf = dir.filePath(report.layout + QStringLiteral(".pdf"));
+            const Run r = ctl({"--db", url.toString(), "report", report.layout, "--pdf", pdf});
+            QVERIFY2(r.code == 0, qPrintable(report.layout + QStringLiteral(": ") + r.err));
+            QVERIFY2(!pdfText(pdf).trimmed().isEmpty(), qPrintable(report.layout));
+        }
+    }
+
     void savePdfOffersTitleAndDateInDocuments()
     {
         Office office;
@@ -298,6 +315,11 @@ private Q_SLOTS:
             QVERIFY(!r.err.isEmpty());
             QVERIFY(r.out.isEmpty());
         }
+
+        r = ctl({"--db", u, "report", "--list"});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.contains(QLatin1String("rptProfile")));
+        QVERIFY(r.out.contains(QLatin1String("--param student=")));
 
         if (!havePdfToText())
             QSKIP("pdftotext (poppler-utils) is not installed");

@@ -78,7 +78,17 @@ private Q_SLOTS:
         QCOMPARE(fees.rowCount(), 2);
         QVERIFY(ReportToHtml(fees).contains(QStringLiteral("STID : 3  ")));
         const ReportDocument sib = ReportDocument::build(*db, *profile(*db, withSiblings));
-        QVERIFY(ReportToHtml(sib).contains(QStringLiteral("%1   ").arg(withSiblings)));
+        // the sibling sub-report lists every member of the group, the student included
+        const QString sibHtml = ReportToHtml(sib);
+        SqlQuery members(*db, "SELECT Name FROM StdSibling WHERE SBGID IN "
+                              "(SELECT SBGID FROM Sibling WHERE STID = ?)");
+        members.exec({withSiblings});
+        int count = 0;
+        for (; members.next(); ++count) {
+            const QString name = members.value(0).toString();
+            QVERIFY2(sibHtml.contains(HtmlEscape(name)), qPrintable(name));
+        }
+        QVERIFY(count >= 2);
 
         QVERIFY(!admissionForm(*db, 999, {}, {}));
         QVERIFY(!profile(*db, 999));

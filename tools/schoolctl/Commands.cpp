@@ -14,9 +14,9 @@
 #include "students/StudentContributions.h"
 #include "tools/demo/DemoSchool.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
-#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -213,7 +213,9 @@ int cmdReport(const DbUrl &url, const QStringList &args)
                             QStringLiteral("Write the report as HTML to standard output."));
     QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Write the report as a PDF file."),
                            QStringLiteral("file"));
-    p.addOptions({param, csv, html, pdf});
+    QCommandLineOption list(QStringLiteral("list"),
+                            QStringLiteral("Name every report with its parameters."));
+    p.addOptions({param, csv, html, pdf, list});
     QStringList rest = args;
     const QString name = !rest.isEmpty() && !rest.first().startsWith(QLatin1Char('-'))
                              ? rest.takeFirst()
@@ -224,6 +226,10 @@ int cmdReport(const DbUrl &url, const QStringList &args)
                        reportList().chopped(1),
                    rest, &rc))
         return rc;
+    if (p.isSet(list)) {
+        out() << reportList();
+        return 0;
+    }
     if (name.isEmpty()) {
         err() << "Name the report to print.\n" << reportList();
         return 2;
@@ -263,14 +269,15 @@ int cmdReport(const DbUrl &url, const QStringList &args)
     }
     // schoolctl is a console program; fonts and painting need Qt's graphical side, brought up
     // without a display for this command only
-    std::unique_ptr<QGuiApplication> gui;
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+    // (the widget side: chart items are laid out as graphics widgets)
+    std::unique_ptr<QApplication> gui;
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char arg0[] = "schoolctl";
         static char *argv[] = {arg0, nullptr};
-        gui = std::make_unique<QGuiApplication>(argc, argv);
+        gui = std::make_unique<QApplication>(argc, argv);
     }
     QString error;
     if (!WriteReportPdf(*db, request, p.value(pdf), &error)) {

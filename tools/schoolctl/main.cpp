@@ -3,8 +3,8 @@
 #include "core/db/DbError.h"
 #include "core/db/SchemaCatalog.h"
 
+#include <QApplication>
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 #include <QTextStream>
 #include <memory>
@@ -32,7 +32,8 @@ int main(int argc, char **argv)
         paints = paints || qstrcmp(argv[i], "--pdf") == 0;
     if (paints && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::unique_ptr<QCoreApplication> appHolder(paints ? new QGuiApplication(argc, argv)
+    // (the widget side, for chart items)
+    std::unique_ptr<QCoreApplication> appHolder(paints ? new QApplication(argc, argv)
                                                        : new QCoreApplication(argc, argv));
     QCoreApplication &app = *appHolder;
     AppPaths::setApplicationNames();

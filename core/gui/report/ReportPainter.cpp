@@ -1,5 +1,8 @@
 #include "ReportPainter.h"
 
+#include "Barcode.h"
+#include "ReportChart.h"
+
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -26,11 +29,11 @@ ReportPainter::ReportPainter(const ReportDocument &doc) : m_doc(doc)
 {
 }
 
-QImage ReportPainter::imageFor(Section s, int item) const
+QImage ReportPainter::imageFor(const Band &band, int item) const
 {
-    if (!m_doc.isVisible(s, item))
+    const QByteArray bytes = m_doc.image(band.section, item, band.group, band.row);
+    if (bytes.isEmpty())
         return {};
-    const QByteArray bytes = m_doc.image(s, item);
     auto it = m_images.constFind(bytes);
     if (it == m_images.constEnd())
         it = m_images.insert(bytes, QImage::fromData(bytes));
@@ -43,6 +46,30 @@ QList<ReportPainter::Band> ReportPainter::bands(Section s, int group, int row) c
     const int n = int(m_doc.layout().lines(s).size());
     for (int i = 0; i < n; ++i)
         out << Band{s, i, group, row};
+    return out;
+}
+
+QList<ReportPainter::Band> ReportPainter::detailBands(int group, int row) const
+{
+    QList<Band> out;
+    const ReportLayout &layout = m_doc.layout();
+    const QList<QList<int>> lines = layout.lines(Section::Detail);
+    for (int copy = 0; copy < layout.copies().size(); ++copy) {
+        for (int i = 0; i < lines.size(); ++i) {
+            const QList<int> &line = lines.at(i);
+            const LayoutItem &first = layout.items(Section::Detail).at(line.first());
+            if (first.kind != LayoutItem::Kind::SubReport) {
+                out << Band{Section::Detail, i, group, row, 0, copy};
+                continue;
+            }
+            const Section sub = layout.subSection(first.name);
+            const int subLines = int(layout.lines(sub).size());
+            for (int c = 0; c < m_doc.subRowCount(first.name, group, row); ++c) {
+                for (int l = 0; l < subLines; ++l)
+                    out << Band{sub, l, group, row, 0, copy, c};
+            }
+        }
+    }
     return out;
 }
 
@@ -70,8 +97,11 @@ QString ReportPainter::textFor(const Band &band, int item, int page, int pages) 
     }
     if (!m_doc.isVisible(band.section, item))
         return QString();
-    return ReportDocument::expandPage(m_doc.text(band.section, item, band.group, band.row), page,
-                                      pages);
+    QString text = ReportDocument::expandPage(
+        m_doc.text(band.section, item, band.group, band.row, band.child), page, pages);
+    if (band.section == Section::Detail)
+        text = ReportDocument::expandCopy(text, m_doc.layout().copies().value(band.copy));
+    return text;
 }
 
 double ReportPainter::measure(QPainter &p, const Band &band, double width) const
@@ -88,7 +118,17 @@ double ReportPainter::measure(QPainter &p, const Band &band, double width) const
             h = qMax(h, mm(item.height));
             continue;
         case LayoutItem::Kind::Image:
-            if (!imageFor(s, i).isNull())
+            if (!imageFor(band, i).isNull())
+                h = qMax(h, mm(item.height));
+            continue;
+        case LayoutItem::Kind::SubReport:
+            continue;
+        case LayoutItem::Kind::Barcode:
+            if (!textFor(band, i, 1, 1).isEmpty())
+                h = qMax(h, mm(item.height));
+            continue;
+        case LayoutItem::Kind::Chart:
+            if (!m_doc.chartData(band.section, i, band.group, band.row).isEmpty())
                 h = qMax(h, mm(item.height));
             continue;
         default:
@@ -124,8 +164,38 @@ void ReportPainter::draw(QPainter &p, const Band &band, double y, double width, 
         }
         case LayoutItem::Kind::Space:
             continue;
+        case LayoutItem::Kind::SubReport:
+            continue;
+        case LayoutItem::Kind::Chart:
+            PaintReportChart(p, box.adjusted(mm(kGapMm) / 2, 0, -mm(kGapMm) / 2, 0), item.chartType,
+                             item.text, m_doc.chartData(band.section, i, band.group, band.row));
+            continue;
+        case LayoutItem::Kind::Barcode: {
+            const QImage symbol = BarcodeImage(textFor(band, i, page, pages), item.symbology);
+            if (symbol.isNull())
+                continue;
+            // a bar code at its natural width (a pixel of the symbol is a quarter millimetre)
+            // unless the box is narrower; a QR code square
+            QSizeF size(symbol.size());
+            if (item.symbology == LayoutItem::Symbology::Qr)
+                size.scale(box.width() - mm(kGapMm), mm(item.height), Qt::KeepAspectRatio);
+            else
+                size = QSizeF(qMin(box.width() - mm(kGapMm), mm(0.25 * symbol.width())),
+                              mm(item.height));
+            double left = box.left() + mm(kGapMm) / 2;
+            if (item.align == LayoutItem::Align::Center)
+                left = box.left() + (box.width() - size.width()) / 2;
+            else if (item.align == LayoutItem::Align::Right)
+                left = box.right() - mm(kGapMm) / 2 - size.width();
+            // modules stay sharp: no smoothing when scaled
+            p.save();
+            p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            p.drawImage(QRectF(QPointF(left, y), size), symbol);
+            p.restore();
+            continue;
+        }
         case LayoutItem::Kind::Image: {
-            const QImage image = imageFor(s, i);
+            const QImage image = imageFor(band, i);
             if (image.isNull())
                 continue;
             QSizeF size(image.size());
@@ -176,25 +246,59 @@ void ReportPainter::layOut(QPainter &p, double width, double height)
         pageTop << measured({Band{Section::Detail, -1}});
 
     // the flow of bands after the report header, with the height each needs kept together
+    // and whether it must start a page
     struct Flow
     {
         Band band;
         double keep;
+        bool newPage = false;
     };
+    const ReportLayout &layout = m_doc.layout();
+    const int levels = int(layout.levels().size());
     QList<Flow> flow;
-    for (int g = 0; g < m_doc.groups().size(); ++g) {
-        const QList<Band> head = measured(bands(Section::GroupHeader, g));
-        QList<Band> rows;
-        const int rowCount = int(m_doc.groups().at(g).rows.size());
-        for (int r = 0; r < rowCount; ++r)
-            rows << measured(bands(Section::Detail, g, r));
-        double keep = rows.isEmpty() ? 0 : rows.first().height;
+    // a row's block (each copy of it) is kept on one page when it fits, with the group
+    // headers before it
+    auto copyHeight = [](const QList<Band> &rows, int from) {
+        double h = 0;
+        for (int i = from; i < rows.size() && rows.at(i).copy == rows.at(from).copy; ++i)
+            h += rows.at(i).height;
+        return h;
+    };
+    auto addBlock = [&](const QList<Band> &head, const QList<Band> &rows, bool newPage) {
+        double keep = rows.isEmpty() ? 0 : copyHeight(rows, 0);
         for (const Band &b : head)
             keep += b.height;
         for (int i = 0; i < head.size(); ++i)
-            flow << Flow{head.at(i), i == 0 ? keep : 0};
-        for (const Band &b : rows)
-            flow << Flow{b, 0};
+            flow << Flow{head.at(i), i == 0 ? keep : 0, i == 0 && newPage};
+        for (int i = 0; i < rows.size(); ++i) {
+            const bool startsCopy = i == 0 || rows.at(i).copy != rows.at(i - 1).copy;
+            const double copyKeep = i > 0 && startsCopy ? copyHeight(rows, i) : 0;
+            flow << Flow{rows.at(i), head.isEmpty() && i == 0 ? keep : copyKeep,
+                         i == 0 && head.isEmpty() && newPage};
+        }
+    };
+    for (int g = 0; g < m_doc.groups().size(); ++g) {
+        QList<Band> head = measured(bands(Section::GroupHeader, g));
+        const int rowCount = int(m_doc.groups().at(g).rows.size());
+        if (rowCount == 0)
+            addBlock(head, {}, false);
+        for (int r = 0; r < rowCount; ++r) {
+            bool newPage = layout.detailNewPage();
+            for (int l = 0; l < levels; ++l) {
+                if (m_doc.beginsLevel(l, r)) {
+                    head << measured(bands(layout.levelHeader(l), g, r));
+                    newPage = newPage || layout.levels().at(l).newPage;
+                }
+            }
+            addBlock(head, measured(detailBands(g, r)), newPage);
+            head.clear();
+            for (int l = levels - 1; l >= 0; --l) {
+                if (m_doc.endsLevel(l, r)) {
+                    for (const Band &b : measured(bands(layout.levelFooter(l), g, r)))
+                        flow << Flow{b, 0};
+                }
+            }
+        }
         for (const Band &b : measured(bands(Section::GroupFooter, g)))
             flow << Flow{b, 0};
     }
@@ -218,9 +322,13 @@ void ReportPainter::layOut(QPainter &p, double width, double height)
         place(b);
     for (const Band &b : pageTop)
         place(b);
+    double topHeight = 0;
+    for (const Band &b : pageTop)
+        topHeight += b.height;
     for (const Flow &f : flow) {
-        const double need = qMax(f.keep, f.band.height);
-        if (bodyStarted && y + need > bottom) {
+        // what cannot fit on any page is not worth a page break of its own
+        const double need = qMax(qMin(f.keep, bottom - topHeight), f.band.height);
+        if (bodyStarted && (f.newPage || y + need > bottom)) {
             startPage();
             for (const Band &b : pageTop)
                 place(b);
@@ -235,13 +343,20 @@ int ReportPainter::paint(QPagedPaintDevice &device)
     QPainter p;
     if (!p.begin(&device))
         return 0;
+    const int pages = paint(p, device, false);
+    p.end();
+    return pages;
+}
+
+int ReportPainter::paint(QPainter &p, QPagedPaintDevice &device, bool afterOtherPages)
+{
     m_dpi = device.logicalDpiY();
     const double width = device.width();
     const double height = device.height();
     layOut(p, width, height);
     const int pages = int(m_pages.size());
     for (int i = 0; i < pages; ++i) {
-        if (i > 0)
+        if (i > 0 || afterOtherPages)
             device.newPage();
         for (const Placed &placed : m_pages.at(i))
             draw(p, placed.band, placed.y, width, i + 1, pages);
@@ -251,6 +366,5 @@ int ReportPainter::paint(QPagedPaintDevice &device)
             y += b.height;
         }
     }
-    p.end();
     return pages;
 }

@@ -21,6 +21,9 @@ public:
     // Paints every page on a printer or PDF writer whose page layout is already set.
     // Returns the number of pages, 0 when the device cannot be painted on.
     int paint(QPagedPaintDevice &device);
+    // The same with a painter already active on the device, after the pages of other
+    // reports when afterOtherPages (a print run of several reports into one file).
+    int paint(QPainter &p, QPagedPaintDevice &device, bool afterOtherPages);
 
     // Pages of the last paint().
     int pageCount() const { return m_pages.size(); }
@@ -36,6 +39,8 @@ private:
         int group = 0;
         int row = -1;
         double height = 0;
+        int copy = 0;   // which copy of a detail block
+        int child = -1; // the sub-report's row, in a sub-report's section
     };
     struct Placed
     {
@@ -47,6 +52,8 @@ private:
     double measure(QPainter &p, const Band &band, double width) const;
     void draw(QPainter &p, const Band &band, double y, double width, int page, int pages) const;
     QList<Band> bands(Section s, int group = 0, int row = -1) const;
+    // A detail row's lines, every copy, with its sub-reports' rows in place.
+    QList<Band> detailBands(int group, int row) const;
     QList<int> lineItems(const Band &band) const;
     QFont fontFor(const LayoutItem &item, bool heading) const;
     QString textFor(const Band &band, int item, int page, int pages) const;
@@ -54,7 +61,7 @@ private:
 
     const ReportDocument &m_doc;
     // An image item's picture, decoded once; null when it shows nothing.
-    QImage imageFor(Section s, int item) const;
+    QImage imageFor(const Band &band, int item) const;
 
     mutable QHash<QByteArray, QImage> m_images; // by the picture's bytes
     double m_dpi = 96;

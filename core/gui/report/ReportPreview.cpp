@@ -25,7 +25,7 @@ ReportPreview::ReportPreview(AppContext &context, ReportDocument doc, QWidget *p
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(m_doc.title());
     ProgramPrinter::configure(*m_printer, m_context.settings, m_doc.orientation());
-    SetReportMargins(*m_printer);
+    ApplyPageSetup(*m_printer, m_doc);
     // the print dialog offers this name when printing to a file
     m_printer->setDocName(ReportFileBaseName(m_doc.title(), m_context.session.today()));
 

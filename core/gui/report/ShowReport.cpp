@@ -11,6 +11,7 @@
 #include "core/report/ReportError.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -57,6 +58,25 @@ void SetReportMargins(QPagedPaintDevice &device)
     device.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
 }
 
+void ApplyPageSetup(QPagedPaintDevice &device, const ReportDocument &doc)
+{
+    const PageSetup &page = doc.pageSetup();
+    static const QHash<QString, QPageSize::PageSizeId> papers = {
+        {QStringLiteral("A4"), QPageSize::A4},
+        {QStringLiteral("A5"), QPageSize::A5},
+        {QStringLiteral("Letter"), QPageSize::Letter},
+        {QStringLiteral("Legal"), QPageSize::Legal},
+    };
+    if (!page.paper.isEmpty())
+        device.setPageSize(QPageSize(papers.value(page.paper, QPageSize::A4)));
+    if (page.orientation == PageSetup::Orientation::Portrait)
+        device.setPageOrientation(QPageLayout::Portrait);
+    else if (page.orientation == PageSetup::Orientation::Landscape)
+        device.setPageOrientation(QPageLayout::Landscape);
+    const double m = page.margins;
+    device.setPageMargins(QMarginsF(m, m, m, m), QPageLayout::Millimeter);
+}
+
 int PaintReport(const ReportDocument &doc, QPagedPaintDevice &device)
 {
     ReportPainter painter(doc);
@@ -71,7 +91,7 @@ ReportPreview *ShowReport(AppContext &context, const QString &layout, const QStr
     r.layout = layout;
     r.sql = sql;
     r.binds = binds;
-    r.orientation = orientation;
+    Q_UNUSED(orientation); // the layout turns its pages
     r.logo = logo;
     r.header = header;
     r.labels = labels;
@@ -103,7 +123,7 @@ bool PrintReportDirectly(AppContext &context, const ReportRequest &request, QWid
     }
     QPrinter printer(QPrinter::HighResolution);
     ProgramPrinter::configure(printer, context.settings, doc->orientation());
-    SetReportMargins(printer);
+    ApplyPageSetup(printer, *doc);
     printer.setDocName(doc->title());
     if (!printer.isValid() || PaintReport(*doc, printer) == 0) {
         const QString name = printer.printerName();
@@ -148,10 +168,8 @@ bool WriteReportPdf(const ReportDocument &doc, const QString &pdfPath, QString *
         writer.setTitle(doc.title());
         writer.setCreator(QStringLiteral("School office"));
         writer.setPageSize(QPageSize(pageSize));
-        writer.setPageOrientation(doc.orientation() == ReportOrientation::Landscape
-                                      ? QPageLayout::Landscape
-                                      : QPageLayout::Portrait);
-        SetReportMargins(writer);
+        writer.setPageOrientation(QPageLayout::Portrait);
+        ApplyPageSetup(writer, doc);
         if (PaintReport(doc, writer) == 0)
             return fail(QStringLiteral("Cannot paint the report into %1.").arg(pdfPath));
     }

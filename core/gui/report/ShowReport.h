@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/report/ReportOrientation.h"
 #include "core/report/ReportRequest.h"
 
 #include <QDate>
@@ -45,3 +46,6 @@ QString ReportFileBaseName(const QString &title, const QDate &date);
 
 // The margins every report page gets.
 void SetReportMargins(QPagedPaintDevice &device);
+// The paper, orientation and margins the report's layout asks for; what it leaves open
+// stays as the device has it.
+void ApplyPageSetup(QPagedPaintDevice &device, const ReportDocument &doc);
