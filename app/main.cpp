@@ -155,6 +155,7 @@ int main(int argc, char **argv)
 
     UpgradeHooks hooks;
     hooks.reconcileReceipts = [](Database &db) { ReconcileReceipts(db); };
+    hooks.reconcileOpenMonth = [](Database &db) { ReconcileOpenMonthReceipts(db); };
 
     MainWindow window(registry, settings);
     window.setUpgradeHooks(hooks);

@@ -16,6 +16,7 @@
 
 #include <QHash>
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -89,11 +90,13 @@ void lockMonthFeeSerials(Transaction &tx)
 class Generator
 {
 public:
+    // The late fine is computed for a record the run creates when fineForNew, for one it
+    // finds when fineForExisting; otherwise the record keeps its own.
     Generator(Database &db, const Session &session, Mode mode, const Month &month,
-              const FeeCriteria &criteria, bool setLateFine)
+              const FeeCriteria &criteria, bool fineForNew, bool fineForExisting)
         : m_db(db), m_session(session), m_mode(mode), m_month(month), m_monthText(month.toString()),
-          m_criteria(criteria), m_setLateFine(setLateFine), m_ledger(db),
-          m_baseDays(transportBaseDays(session.SchoolCode, month))
+          m_criteria(criteria), m_fineForNew(fineForNew), m_fineForExisting(fineForExisting),
+          m_ledger(db), m_baseDays(transportBaseDays(session.SchoolCode, month))
     {
         for (const FeeStructure &s : FeeStructures::list(db, session.CurSession))
             m_structures.insert(s.classId, s);
@@ -115,6 +118,9 @@ public:
             QStringList refused;
             Transaction tx(m_db);
             BatchData data = load(tx, batch);
+            // on a server every statement is a round trip: the batch's new records and
+            // session summaries go in a few statements of many rows each
+            m_defer = m_db.isPostgres();
             for (const StudentRow &s : batch) {
                 try {
                     write(s, data);
@@ -122,6 +128,8 @@ public:
                     refused << failure(s, e.text);
                 }
             }
+            flush();
+            m_defer = false;
             tx.commit();
             result.generated += int(batch.size() - refused.size());
             result.failed << refused;
@@ -130,6 +138,9 @@ public:
             throw;
         } catch (const std::exception &) {
             // written again below, one savepoint per student
+            m_defer = false;
+            m_pendingInserts.clear();
+            m_pendingPosts.clear();
         }
         Transaction tx(m_db);
         BatchData data = load(tx, batch);
@@ -171,12 +182,21 @@ private:
                 m_db,
                 QStringLiteral("SELECT STID, %1, %2 FROM Concession WHERE STID BETWEEN ? AND ?")
                     .arg(amounts.join(QStringLiteral(", ")), kinds.join(QStringLiteral(", "))));
+            // Each student's last serial comes from the primary key alone, and only the
+            // window's rows are read: the history before it is never touched.
+            const QString tops = QStringLiteral(
+                "(SELECT STID, MAX(SNO) AS Top FROM MonthFee WHERE STID BETWEEN ? AND ? "
+                "GROUP BY STID) t INNER JOIN MonthFee m ON m.STID = t.STID");
+            const QString lock = m_db.isPostgres() ? QStringLiteral(" FOR UPDATE OF m") : QString();
             m_rows = std::make_unique<SqlQuery>(
-                m_db, QStringLiteral(
-                          "SELECT STID, StatF, %1 FROM MonthFee m WHERE m.STID BETWEEN ? AND ? AND "
-                          "(m.Mont = ? OR m.SNO >= (SELECT MAX(g.SNO) FROM MonthFee g "
-                          "WHERE g.STID = m.STID) - 2) ORDER BY m.STID, m.SNO%2")
-                          .arg(FeeLedger::windowColumnsSql(), FeeLedger::lockClause(m_db)));
+                m_db, QStringLiteral("SELECT m.STID, m.StatF, %1 FROM %2 AND m.SNO >= t.Top - 2 "
+                                     "ORDER BY m.STID, m.SNO%3")
+                          .arg(FeeLedger::windowColumnsSql(), tops, lock));
+            // the month's own record when it is older than the window (a rare re-generation)
+            m_olderMonth = std::make_unique<SqlQuery>(
+                m_db, QStringLiteral("SELECT m.STID, m.StatF, %1 FROM %2 AND m.Mont = ? AND "
+                                     "m.SNO < t.Top - 2%3")
+                          .arg(FeeLedger::windowColumnsSql(), tops, lock));
             m_receipts = std::make_unique<SqlQuery>(
                 m_db,
                 QStringLiteral("SELECT STID, SNO, RecNo, dat, Rec, Gtotal, Bal FROM RecDetail "
@@ -195,13 +215,19 @@ private:
                                    moneyOrZero(m_concessions->value(1 + i))});
             d.concessions.insert(c.stid, c);
         }
-        m_rows->exec({from, to, m_monthText});
+        m_rows->exec({from, to});
         while (m_rows->next()) {
             const qint64 stid = m_rows->value(0).toLongLong();
             FeeChainRow r = FeeLedger::readChainRow(*m_rows, 2);
             if (r.month == m_monthText)
                 d.monthStatF.insert(stid, moneyOrZero(m_rows->value(1)));
             d.rows[stid] << r;
+        }
+        m_olderMonth->exec({from, to, m_monthText});
+        while (m_olderMonth->next()) {
+            const qint64 stid = m_olderMonth->value(0).toLongLong();
+            d.monthStatF.insert(stid, moneyOrZero(m_olderMonth->value(1)));
+            d.rows[stid].prepend(FeeLedger::readChainRow(*m_olderMonth, 2));
         }
         m_receipts->exec({m_monthText, from, to});
         while (m_receipts->next()) {
@@ -331,7 +357,9 @@ private:
         };
         chainFeeRows(window);
         chainFeeRows(alone);
-        if (m_mode == Mode::Month && m_setLateFine) {
+        // without the fine this month a generation leaves no late fine, whatever it kept
+        const bool setFine = isNew ? m_fineForNew : m_fineForExisting;
+        if (m_mode == Mode::Month && (setFine || !m_criteria.fine)) {
             FeeChainRow &m = monthRow();
             m.ltFine = (m_criteria.fine && m.prev > m_criteria.fineThreshold)
                            ? roundHalfAway(m_criteria.finePercent * double(m.prev) / 100.0)
@@ -349,10 +377,15 @@ private:
         }
         const QVariantList tail{m.fine, m.ltFine, m.disc, m.total, m.prev, m.gtotal, m.rec, m.bal};
         if (isNew) {
-            insertStatement().exec(QVariantList{s.stid, m.sno, m_session.today(), m_monthText,
-                                                m_month.month(), s.classId, s.secId,
-                                                m_session.CurSession, hasConc ? 1 : 0} +
-                                   headValues + tail + QVariantList{0});
+            const QVariantList values =
+                QVariantList{s.stid,          m.sno,     m_session.today(), m_monthText,
+                             m_month.month(), s.classId, s.secId,           m_session.CurSession,
+                             hasConc ? 1 : 0} +
+                headValues + tail + QVariantList{0};
+            if (m_defer)
+                m_pendingInserts << values;
+            else
+                insertStatement().exec(values);
         } else {
             updateStatement().exec(QVariantList{s.classId, m_session.CurSession, hasConc ? 1 : 0} +
                                    headValues + tail + QVariantList{s.stid, m.sno});
@@ -365,18 +398,75 @@ private:
         sortReceipts(receipts);
         for (int i : chainReceipts(receipts, m.gtotal))
             m_ledger.updateReceipt(s.stid, receipts.at(i));
-        m_ledger.postSessionFee(s.stid, m_session.CurSession, m_month, m.gtotal, m.rec, m.bal);
+        if (m_defer)
+            m_pendingPosts << QVariantList{s.stid, m_session.CurSession, m.gtotal, m.rec, m.bal};
+        else
+            m_ledger.postSessionFee(s.stid, m_session.CurSession, m_month, m.gtotal, m.rec, m.bal);
+    }
+
+    // Rows per multi-row statement: well inside PostgreSQL's limit of bound values.
+    static constexpr int kRowsPerStatement = 200;
+
+    // One statement of `rows` value groups; kept for reuse by its row count.
+    SqlQuery &multiRow(std::map<int, std::unique_ptr<SqlQuery>> &cache, int rows,
+                       const QString &head, int columns, const QString &tail)
+    {
+        std::unique_ptr<SqlQuery> &q = cache[rows];
+        if (!q) {
+            const QString group =
+                QStringLiteral("(?%1)").arg(QStringLiteral(", ?").repeated(columns - 1));
+            QStringList groups;
+            for (int i = 0; i < rows; ++i)
+                groups << group;
+            q = std::make_unique<SqlQuery>(m_db, head + groups.join(QStringLiteral(", ")) + tail);
+        }
+        return *q;
+    }
+
+    // Writes what write() kept back: the new records, then their session summaries.
+    void flush()
+    {
+        const auto send = [this](QList<QVariantList> &pending,
+                                 std::map<int, std::unique_ptr<SqlQuery>> &cache,
+                                 const QString &head, const QString &tail) {
+            for (qsizetype i = 0; i < pending.size(); i += kRowsPerStatement) {
+                const int rows = int(qMin<qsizetype>(kRowsPerStatement, pending.size() - i));
+                QVariantList binds;
+                for (int r = 0; r < rows; ++r)
+                    binds += pending.at(i + r);
+                multiRow(cache, rows, head, int(pending.at(i).size()), tail).exec(binds);
+            }
+            pending.clear();
+        };
+        if (!m_pendingInserts.isEmpty())
+            send(m_pendingInserts, m_multiInsert,
+                 QStringLiteral("INSERT INTO MonthFee (%1) VALUES ")
+                     .arg(insertColumns().join(QStringLiteral(", "))),
+                 QString());
+        if (!m_pendingPosts.isEmpty()) {
+            const QString m = m_month.shortName();
+            send(m_pendingPosts, m_multiPost,
+                 QStringLiteral("INSERT INTO SessionFee (STID, SchSession, %1F, %1R, %1B) VALUES ")
+                     .arg(m),
+                 QStringLiteral(" ON CONFLICT (STID, SchSession) DO UPDATE SET %1F = excluded.%1F, "
+                                "%1R = excluded.%1R, %1B = excluded.%1B")
+                     .arg(m));
+        }
+    }
+
+    static QStringList insertColumns()
+    {
+        return QStringList{"STID",    "SNO",   "Dat",        "Mont", "MonthNo",
+                           "ClassID", "SecID", "SchSession", "Conc"} +
+               FeeHeads::monthFeeHeadColumns() +
+               QStringList{"Fine",   "LtFine", "Disc", "Total", "Prev",
+                           "GTotal", "Rec",    "Bal",  "FRecpt"};
     }
 
     SqlQuery &insertStatement()
     {
         if (!m_insert) {
-            const QStringList cols =
-                QStringList{"STID",    "SNO",   "Dat",        "Mont", "MonthNo",
-                            "ClassID", "SecID", "SchSession", "Conc"} +
-                FeeHeads::monthFeeHeadColumns() +
-                QStringList{"Fine",   "LtFine", "Disc", "Total", "Prev",
-                            "GTotal", "Rec",    "Bal",  "FRecpt"};
+            const QStringList cols = insertColumns();
             m_insert = std::make_unique<SqlQuery>(
                 m_db, QStringLiteral("INSERT INTO MonthFee (%1) VALUES (?%2)")
                           .arg(cols.join(QStringLiteral(", ")),
@@ -404,17 +494,25 @@ private:
     Month m_month;
     QString m_monthText;
     FeeCriteria m_criteria;
-    bool m_setLateFine;
+    bool m_fineForNew;
+    bool m_fineForExisting;
     FeeLedger m_ledger;
     int m_baseDays;
     QHash<qint64, FeeStructure> m_structures;
     QHash<qint64, qint64> m_fares;
     std::unique_ptr<SqlQuery> m_concessions;
     std::unique_ptr<SqlQuery> m_rows;
+    std::unique_ptr<SqlQuery> m_olderMonth;
     std::unique_ptr<SqlQuery> m_receipts;
     std::unique_ptr<SqlQuery> m_insert;
     std::unique_ptr<SqlQuery> m_update;
     std::unique_ptr<SqlQuery> m_studentConc;
+    // write() keeps new records and summaries back while m_defer; flush() sends them
+    bool m_defer = false;
+    QList<QVariantList> m_pendingInserts;
+    QList<QVariantList> m_pendingPosts;
+    std::map<int, std::unique_ptr<SqlQuery>> m_multiInsert;
+    std::map<int, std::unique_ptr<SqlQuery>> m_multiPost;
 };
 
 QString infoValu2(Database &db, InfoRow row)
@@ -449,6 +547,12 @@ void saveCriteria(Database &db, const QString &month, const FeeCriteria &c)
 }
 
 } // namespace
+
+bool firstGenerationUnfinished(Database &db, const Month &month)
+{
+    return CountRecords(db, QStringLiteral("FeeMonthCrt"),
+                        QStringLiteral("Mont = ? AND GenDone = 0"), {month.toString()}) > 0;
+}
 
 MonthChoice feeMonthChoices(Database &db, const QDate &today)
 {
@@ -531,7 +635,26 @@ GenerationResult generateFees(Database &db, Session &session, const GenerationRe
                           : QStringLiteral("Fee can be generated for %1 only, not for %2.")
                                 .arg(names.join(QStringLiteral(", ")), monthText));
     }
-    result.firstGeneration = !choice.monthOpen;
+    const FeeCriteria &c = req.criteria;
+    if (!isPercentInRange(c.finePercent))
+        throw Refusal(QStringLiteral("Fee"),
+                      QStringLiteral("The fine on the previous balance is a percentage of 0 to "
+                                     "100, not %1.")
+                          .arg(c.finePercent));
+    if (!isMoneyInRange(c.fineThreshold))
+        throw Refusal(QStringLiteral("Fee"),
+                      QStringLiteral("The balance above which the fine applies must be %1, not %2.")
+                          .arg(moneyRangeText())
+                          .arg(c.fineThreshold));
+    if (c.transportDays < 0 || c.transportDays > 31)
+        throw Refusal(
+            QStringLiteral("Fee"),
+            QStringLiteral("Transport is charged for 0 to 31 days, not %1.").arg(c.transportDays));
+
+    // A first generation that did not finish (stopped, students failed, the program ended)
+    // is continued as a first generation, not taken for a re-generation.
+    result.resumed = choice.monthOpen && firstGenerationUnfinished(db, req.month);
+    result.firstGeneration = !choice.monthOpen || result.resumed;
     if (oneSection && result.firstGeneration)
         throw Refusal(
             QStringLiteral("Fee"),
@@ -562,8 +685,8 @@ GenerationResult generateFees(Database &db, Session &session, const GenerationRe
         const qint64 sno = NextSerial(tx, QStringLiteral("FeeMonthCrt"), QStringLiteral("SNO"));
         if (CountRecords(db, QStringLiteral("FeeMonthCrt"), QStringLiteral("Mont = ?"),
                          {monthText}) == 0)
-            db.exec(QStringLiteral("INSERT INTO FeeMonthCrt (SNO, Mont, Yr, MonthNo, Clos) VALUES "
-                                   "(?, ?, ?, ?, 0)"),
+            db.exec(QStringLiteral("INSERT INTO FeeMonthCrt (SNO, Mont, Yr, MonthNo, Clos, "
+                                   "GenDone) VALUES (?, ?, ?, ?, 0, 0)"),
                     {sno, monthText, req.month.year(), req.month.month()});
         if (!oneSection)
             saveCriteria(db, monthText, req.criteria);
@@ -577,7 +700,8 @@ GenerationResult generateFees(Database &db, Session &session, const GenerationRe
                    : loadStudents(db, QString(), {});
     result.students = int(students.size());
     Generator gen(db, session, Mode::Month, req.month, req.criteria,
-                  result.firstGeneration || req.updateFineOnRegeneration);
+                  result.firstGeneration || req.updateFineOnRegeneration,
+                  req.updateFineOnRegeneration);
     const int batchSize = qMax(1, req.batchSize);
     for (qsizetype i = 0; i < students.size(); i += batchSize) {
         gen.run(students.mid(i, batchSize), result);
@@ -587,6 +711,9 @@ GenerationResult generateFees(Database &db, Session &session, const GenerationRe
             break;
         }
     }
+
+    if (result.firstGeneration && result.ok())
+        db.exec(QStringLiteral("UPDATE FeeMonthCrt SET GenDone = 1 WHERE Mont = ?"), {monthText});
 
     const QDate due = LookupValue(db, QStringLiteral("FeeMonthCrt"), QStringLiteral("DDate"),
                                   QStringLiteral("Clos = 0"))
@@ -606,7 +733,15 @@ GenerationResult generateFees(Database &db, Session &session, const GenerationRe
                                   .arg(result.failed.join(QLatin1Char('\n')));
         if (result.cancelled)
             result.message += QStringLiteral("; stopped before the rest.");
+        if (result.firstGeneration)
+            result.message += QStringLiteral("\nGenerate the month again to finish its first "
+                                             "generation.");
     }
+    if (result.resumed)
+        result.message.prepend(
+            QStringLiteral("The first generation of %1 had not finished; it was continued as a "
+                           "first generation for the students it had not reached.\n")
+                .arg(monthText));
     return result;
 }
 
@@ -636,7 +771,7 @@ bool GenerateMonthFeeForStudent(Database &db, Session &session, qint64 stid)
         for (const MonthFlagInfo &f : kMonthFlags)
             criteria.set(f.flag, q.value(QLatin1String(f.column)).toInt() == 1);
     }
-    Generator gen(db, session, Mode::Single, month, criteria, false);
+    Generator gen(db, session, Mode::Single, month, criteria, false, false);
     GenerationResult result;
     gen.run(students, result);
     if (!result.failed.isEmpty())

@@ -156,8 +156,13 @@ void FeeLedger::writeChanged(qint64 stid, QList<FeeChainRow> &rows,
         m_writeChain->exec({r.total, r.prev, r.gtotal, r.rec, r.bal, stid, r.sno});
         const bool moved = r.gtotalChanged();
         r.markStored();
-        if (moved && r.month != rechainedByCaller)
+        if (r.month == rechainedByCaller)
+            continue; // the caller re-chains and posts that month itself
+        if (moved)
             rechain(stid, r.month, r.gtotal);
+        // the session summary shows what the record holds now, for every month it moved
+        if (!r.session.isEmpty())
+            postSessionFee(stid, r.session, Month::parse(r.month), r.gtotal, r.rec, r.bal);
     }
 }
 

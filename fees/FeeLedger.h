@@ -86,7 +86,8 @@ public:
     // Returns that record, or nothing when the student has none for the month.
     std::optional<FeeChainRow> recalcIncluding(qint64 stid, const QString &month,
                                                const QString &rechainedByCaller = QString());
-    // Writes the computed values of rows that changed; re-chains receipts where GTotal moved.
+    // Writes the computed values of rows that changed; re-chains receipts where GTotal moved
+    // and posts the changed rows to the session summary (except the caller's own month).
     void writeChanged(qint64 stid, QList<FeeChainRow> &rows,
                       const QString &rechainedByCaller = QString());
 

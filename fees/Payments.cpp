@@ -4,6 +4,7 @@
 #include "FeeLedger.h"
 #include "core/Refusal.h"
 
+#include "core/Money.h"
 #include "core/Month.h"
 #include "core/Session.h"
 #include "core/db/DataHelpers.h"
@@ -37,6 +38,25 @@ QString discountRemark(qint64 disc, const QString &remark)
                       QStringLiteral("Enter a valid Reason for discount Please."),
                       QStringLiteral("DiscRem"));
     return remark.trimmed();
+}
+
+// Amounts reach the counter from forms, the command line and imports; whatever parsed them,
+// an amount outside the money range is refused here before anything is written.
+void checkAmount(qint64 value, const QString &what, const QString &field)
+{
+    if (!isMoneyInRange(value))
+        throw Refusal(
+            QStringLiteral("Save"),
+            QStringLiteral("%1 must be %2, not %3.").arg(what, moneyRangeText()).arg(value), field);
+}
+
+void checkReceiptNo(qint64 receiptNo)
+{
+    if (receiptNo < 0)
+        throw Refusal(
+            QStringLiteral("Save"),
+            QStringLiteral("A receipt number is written in digits, not %1.").arg(receiptNo),
+            QStringLiteral("receiptNo"));
 }
 
 QString receiptList(const QList<ReceiptRow> &receipts)
@@ -242,8 +262,15 @@ PaymentResult FeeCounter::pay(const PaymentRequest &req)
     if (req.amount <= 0)
         throw Refusal(QStringLiteral("Save"), QStringLiteral("Enter received amount, Please"),
                       QStringLiteral("amount"));
-    if (req.edits)
+    checkAmount(req.amount, QStringLiteral("The amount received"), QStringLiteral("amount"));
+    checkReceiptNo(req.receiptNo);
+    if (req.edits) {
+        checkAmount(req.edits->otherF, QStringLiteral("OtherF"), QStringLiteral("OtherF"));
+        checkAmount(req.edits->statF, QStringLiteral("StatF"), QStringLiteral("StatF"));
+        checkAmount(req.edits->ltFine, QStringLiteral("LtFine"), QStringLiteral("LtFine"));
+        checkAmount(req.edits->disc, QStringLiteral("Disc"), QStringLiteral("Disc"));
         discountRemark(req.edits->disc, req.edits->discRemark);
+    }
     const QDate date = req.date.isValid() ? req.date : m_session.today();
     Transaction tx(m_db);
     QList<FeeChainRow> window = m_ledger->loadWindow(req.stid);
@@ -269,7 +296,10 @@ PaymentResult FeeCounter::pay(const PaymentRequest &req)
 SiblingPaymentResult FeeCounter::paySiblings(const SiblingPaymentRequest &req)
 {
     QList<SiblingShare> shares;
+    checkReceiptNo(req.receiptNo);
     for (const SiblingShare &s : req.shares) {
+        checkAmount(s.amount, QStringLiteral("The amount for student %1").arg(s.stid),
+                    QStringLiteral("amount"));
         if (s.amount > 0)
             shares << s;
     }
@@ -317,6 +347,7 @@ void FeeCounter::correct(const FeeCorrection &c)
     for (auto it = c.values.cbegin(); it != c.values.cend(); ++it) {
         if (!FeeHeads::correctableColumns().contains(it.key(), Qt::CaseInsensitive))
             throw std::invalid_argument("not a correctable fee column: " + it.key().toStdString());
+        checkAmount(it.value(), it.key(), it.key());
     }
     Transaction tx(m_db);
     m_ledger->loadWindow(c.stid); // locks the student's records before they change
@@ -477,7 +508,9 @@ QList<qint64> spreadSiblingPayment(const QList<qint64> &balances, qint64 receive
 
 } // namespace Payments
 
-int ReconcileReceipts(Database &db)
+namespace {
+
+int reconcile(Database &db, bool openMonthOnly)
 {
     const QString current = LookupValue(db, QStringLiteral("Sessions"),
                                         QStringLiteral("SchSession"), QStringLiteral("Act = 1"))
@@ -488,9 +521,12 @@ int ReconcileReceipts(Database &db)
     Transaction tx(db);
     QList<std::pair<qint64, QString>> candidates;
     {
-        SqlQuery q(db, QStringLiteral("SELECT m.STID, m.Mont FROM MonthFee m WHERE %1 "
+        SqlQuery q(db, QStringLiteral("SELECT m.STID, m.Mont FROM MonthFee m WHERE %1%2 "
                                       "ORDER BY m.STID, m.SNO")
-                           .arg(missing));
+                           .arg(missing, openMonthOnly
+                                             ? QStringLiteral(" AND m.Mont IN (SELECT Mont FROM "
+                                                              "FeeMonthCrt WHERE Clos = 0)")
+                                             : QString()));
         q.exec();
         while (q.next())
             candidates.append({q.value(0).toLongLong(), q.value(1).toString()});
@@ -502,6 +538,7 @@ int ReconcileReceipts(Database &db)
     SqlQuery insert(db,
                     QStringLiteral("INSERT INTO RecDetail (SNO, STID, Mont, dat, RecNo, Gtotal, "
                                    "Rec, Bal, SchSession) VALUES (?, ?, ?, ?, 0, ?, ?, ?, ?)"));
+    SqlQuery crNo(db, QStringLiteral("UPDATE MonthFee SET CRNo = ? WHERE STID = ? AND Mont = ?"));
     int added = 0;
     qint64 locked = -1;
     for (const auto &[stid, month] : candidates) {
@@ -524,8 +561,25 @@ int ReconcileReceipts(Database &db)
                                            QStringLiteral("STID = ?"), {stid});
         insert.exec({sno, stid, month, date, gtotal, rec, gtotal - rec,
                      session.isEmpty() ? current : session});
+        // the record lists its receipts; the one added here has the number 0
+        QStringList nos;
+        for (const ReceiptRow &r : ledger.loadReceipts(stid, month))
+            nos << QString::number(r.recNo);
+        crNo.exec({nos.join(QLatin1Char(',')), stid, month});
         ++added;
     }
     tx.commit();
     return added;
+}
+
+} // namespace
+
+int ReconcileReceipts(Database &db)
+{
+    return reconcile(db, false);
+}
+
+int ReconcileOpenMonthReceipts(Database &db)
+{
+    return reconcile(db, true);
 }

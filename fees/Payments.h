@@ -182,3 +182,6 @@ QList<qint64> spreadSiblingPayment(const QList<qint64> &balances, qint64 receive
 // received but has no receipt. Usable as UpgradeHooks::reconcileReceipts. Returns the
 // number of rows added.
 int ReconcileReceipts(Database &db);
+// The same for the open month's records only: what a payment of this program could have
+// left without a receipt. Reads the open month, not the history; run at every login.
+int ReconcileOpenMonthReceipts(Database &db);
