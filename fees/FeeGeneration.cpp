@@ -405,7 +405,7 @@ private:
     }
 
     // Rows per multi-row statement: well inside PostgreSQL's limit of bound values.
-    static constexpr int kRowsPerStatement = 200;
+    static constexpr int kRowsPerStatement = 25;
 
     // One statement of `rows` value groups; kept for reuse by its row count.
     SqlQuery &multiRow(std::map<int, std::unique_ptr<SqlQuery>> &cache, int rows,
