@@ -11,12 +11,13 @@
 #include "core/db/DataHelpers.h"
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
+#include "core/db/SchemaCatalog.h"
 #include "core/db/SqlQuery.h"
 #include "core/db/Transaction.h"
 
 #include <QHash>
 
-#include <map>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -119,7 +120,7 @@ public:
             Transaction tx(m_db);
             BatchData data = load(tx, batch);
             // on a server every statement is a round trip: the batch's new records and
-            // session summaries go in a few statements of many rows each
+            // session summaries go in one statement each
             m_defer = m_db.isPostgres();
             for (const StudentRow &s : batch) {
                 try {
@@ -182,21 +183,24 @@ private:
                 m_db,
                 QStringLiteral("SELECT STID, %1, %2 FROM Concession WHERE STID BETWEEN ? AND ?")
                     .arg(amounts.join(QStringLiteral(", ")), kinds.join(QStringLiteral(", "))));
-            // Each student's last serial comes from the primary key alone, and only the
-            // window's rows are read: the history before it is never touched.
-            const QString tops = QStringLiteral(
-                "(SELECT STID, MAX(SNO) AS Top FROM MonthFee WHERE STID BETWEEN ? AND ? "
-                "GROUP BY STID) t INNER JOIN MonthFee m ON m.STID = t.STID");
+            // Only the window's rows are read: each student's last serial is one step down
+            // the primary key, and the history before the window is never touched. CROSS JOIN
+            // keeps SQLite's loops in that order (students outside); PostgreSQL plans it freely.
             const QString lock = m_db.isPostgres() ? QStringLiteral(" FOR UPDATE OF m") : QString();
             m_rows = std::make_unique<SqlQuery>(
-                m_db, QStringLiteral("SELECT m.STID, m.StatF, %1 FROM %2 AND m.SNO >= t.Top - 2 "
-                                     "ORDER BY m.STID, m.SNO%3")
-                          .arg(FeeLedger::windowColumnsSql(), tops, lock));
-            // the month's own record when it is older than the window (a rare re-generation)
+                m_db, QStringLiteral(
+                          "SELECT m.STID, m.StatF, %1 FROM Student s CROSS JOIN MonthFee m "
+                          "WHERE m.STID = s.STID AND m.SNO >= (SELECT MAX(g.SNO) FROM MonthFee g "
+                          "WHERE g.STID = s.STID) - 2 AND s.STID BETWEEN ? AND ? "
+                          "ORDER BY m.STID, m.SNO%2")
+                          .arg(FeeLedger::windowColumnsSql(QStringLiteral("m.")), lock));
+            // the month's own records, read from the month's index: one older than the
+            // window (a rare re-generation) is not among the rows above
             m_olderMonth = std::make_unique<SqlQuery>(
-                m_db, QStringLiteral("SELECT m.STID, m.StatF, %1 FROM %2 AND m.Mont = ? AND "
-                                     "m.SNO < t.Top - 2%3")
-                          .arg(FeeLedger::windowColumnsSql(), tops, lock));
+                m_db, QStringLiteral("SELECT m.STID, m.StatF, %1 FROM MonthFee m WHERE m.Mont = ? "
+                                     "AND m.STID BETWEEN ? AND ?%2")
+                          .arg(FeeLedger::windowColumnsSql(QStringLiteral("m.")),
+                               FeeLedger::lockClause(m_db)));
             m_receipts = std::make_unique<SqlQuery>(
                 m_db,
                 QStringLiteral("SELECT STID, SNO, RecNo, dat, Rec, Gtotal, Bal FROM RecDetail "
@@ -223,11 +227,15 @@ private:
                 d.monthStatF.insert(stid, moneyOrZero(m_rows->value(1)));
             d.rows[stid] << r;
         }
-        m_olderMonth->exec({from, to, m_monthText});
+        m_olderMonth->exec({m_monthText, from, to});
         while (m_olderMonth->next()) {
             const qint64 stid = m_olderMonth->value(0).toLongLong();
+            QList<FeeChainRow> &rows = d.rows[stid];
+            if (std::any_of(rows.cbegin(), rows.cend(),
+                            [&](const FeeChainRow &r) { return r.month == m_monthText; }))
+                continue;
             d.monthStatF.insert(stid, moneyOrZero(m_olderMonth->value(1)));
-            d.rows[stid].prepend(FeeLedger::readChainRow(*m_olderMonth, 2));
+            rows.prepend(FeeLedger::readChainRow(*m_olderMonth, 2));
         }
         m_receipts->exec({m_monthText, from, to});
         while (m_receipts->next()) {
@@ -404,54 +412,72 @@ private:
             m_ledger.postSessionFee(s.stid, m_session.CurSession, m_month, m.gtotal, m.rec, m.bal);
     }
 
-    // Rows per multi-row statement: well inside PostgreSQL's limit of bound values.
-    static constexpr int kRowsPerStatement = 25;
-
-    // One statement of `rows` value groups; kept for reuse by its row count.
-    SqlQuery &multiRow(std::map<int, std::unique_ptr<SqlQuery>> &cache, int rows,
-                       const QString &head, int columns, const QString &tail)
+    // A column's values as one PostgreSQL array literal: "{1,NULL,\"None\"}".
+    static QString arrayLiteral(const QList<QVariantList> &rows, int column)
     {
-        std::unique_ptr<SqlQuery> &q = cache[rows];
-        if (!q) {
-            const QString group =
-                QStringLiteral("(?%1)").arg(QStringLiteral(", ?").repeated(columns - 1));
-            QStringList groups;
-            for (int i = 0; i < rows; ++i)
-                groups << group;
-            q = std::make_unique<SqlQuery>(m_db, head + groups.join(QStringLiteral(", ")) + tail);
+        QString out = QStringLiteral("{");
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            if (r)
+                out += QLatin1Char(',');
+            const QVariant &v = rows.at(r).at(column);
+            if (v.isNull()) {
+                out += QStringLiteral("NULL");
+            } else if (v.typeId() == QMetaType::QDate) {
+                out += v.toDate().toString(Qt::ISODate);
+            } else if (v.typeId() == QMetaType::QString) {
+                QString t = v.toString();
+                t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+                    .replace(QLatin1Char('"'), QStringLiteral("\\\""));
+                out += QLatin1Char('"') + t + QLatin1Char('"');
+            } else if (v.typeId() == QMetaType::Double) {
+                out += QString::number(v.toDouble(), 'g', 17);
+            } else {
+                out += QString::number(v.toLongLong());
+            }
         }
-        return *q;
+        return out + QLatin1Char('}');
+    }
+
+    // One statement for all the batch's rows of a table: each column travels as one array
+    // value (unnest), so the server parses a handful of values, not one per cell.
+    void sendArrays(QList<QVariantList> &pending, std::unique_ptr<SqlQuery> &statement,
+                    const QString &table, const QStringList &columns, const QString &tail)
+    {
+        if (pending.isEmpty())
+            return;
+        if (!statement) {
+            const TableDef *t = SchemaCatalog::builtin().table(table);
+            QStringList arrays;
+            for (const QString &c : columns) {
+                const ColumnDef *def = t->column(c);
+                arrays << QStringLiteral("CAST(? AS %1[])")
+                              .arg(m_db.dialect().columnType(def->type, 0));
+            }
+            statement = std::make_unique<SqlQuery>(
+                m_db, QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3)%4")
+                          .arg(table, columns.join(QStringLiteral(", ")),
+                               arrays.join(QStringLiteral(", ")), tail));
+        }
+        QVariantList binds;
+        for (int c = 0; c < columns.size(); ++c)
+            binds << arrayLiteral(pending, c);
+        statement->exec(binds);
+        pending.clear();
     }
 
     // Writes what write() kept back: the new records, then their session summaries.
     void flush()
     {
-        const auto send = [this](QList<QVariantList> &pending,
-                                 std::map<int, std::unique_ptr<SqlQuery>> &cache,
-                                 const QString &head, const QString &tail) {
-            for (qsizetype i = 0; i < pending.size(); i += kRowsPerStatement) {
-                const int rows = int(qMin<qsizetype>(kRowsPerStatement, pending.size() - i));
-                QVariantList binds;
-                for (int r = 0; r < rows; ++r)
-                    binds += pending.at(i + r);
-                multiRow(cache, rows, head, int(pending.at(i).size()), tail).exec(binds);
-            }
-            pending.clear();
-        };
-        if (!m_pendingInserts.isEmpty())
-            send(m_pendingInserts, m_multiInsert,
-                 QStringLiteral("INSERT INTO MonthFee (%1) VALUES ")
-                     .arg(insertColumns().join(QStringLiteral(", "))),
-                 QString());
-        if (!m_pendingPosts.isEmpty()) {
-            const QString m = m_month.shortName();
-            send(m_pendingPosts, m_multiPost,
-                 QStringLiteral("INSERT INTO SessionFee (STID, SchSession, %1F, %1R, %1B) VALUES ")
-                     .arg(m),
-                 QStringLiteral(" ON CONFLICT (STID, SchSession) DO UPDATE SET %1F = excluded.%1F, "
-                                "%1R = excluded.%1R, %1B = excluded.%1B")
-                     .arg(m));
-        }
+        sendArrays(m_pendingInserts, m_arrayInsert, QStringLiteral("MonthFee"), insertColumns(),
+                   QString());
+        const QString m = m_month.shortName();
+        sendArrays(
+            m_pendingPosts, m_arrayPost, QStringLiteral("SessionFee"),
+            {QStringLiteral("STID"), QStringLiteral("SchSession"), m + QLatin1Char('F'),
+             m + QLatin1Char('R'), m + QLatin1Char('B')},
+            QStringLiteral(" ON CONFLICT (STID, SchSession) DO UPDATE SET %1F = excluded.%1F, "
+                           "%1R = excluded.%1R, %1B = excluded.%1B")
+                .arg(m));
     }
 
     static QStringList insertColumns()
@@ -511,8 +537,8 @@ private:
     bool m_defer = false;
     QList<QVariantList> m_pendingInserts;
     QList<QVariantList> m_pendingPosts;
-    std::map<int, std::unique_ptr<SqlQuery>> m_multiInsert;
-    std::map<int, std::unique_ptr<SqlQuery>> m_multiPost;
+    std::unique_ptr<SqlQuery> m_arrayInsert;
+    std::unique_ptr<SqlQuery> m_arrayPost;
 };
 
 QString infoValu2(Database &db, InfoRow row)

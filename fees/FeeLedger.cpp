@@ -94,11 +94,11 @@ FeeLedger::FeeLedger(Database &db) : m_db(db)
 
 FeeLedger::~FeeLedger() = default;
 
-QString FeeLedger::windowColumnsSql()
+QString FeeLedger::windowColumnsSql(const QString &prefix)
 {
-    return QStringLiteral("SNO, Mont, SchSession, %1 AS HeadSum, Fine, Disc, LtFine, Total, Prev, "
-                          "GTotal, Rec, Bal")
-        .arg(FeeHeads::netSumSql());
+    return QStringLiteral("%2SNO, %2Mont, %2SchSession, %1 AS HeadSum, %2Fine, %2Disc, %2LtFine, "
+                          "%2Total, %2Prev, %2GTotal, %2Rec, %2Bal")
+        .arg(FeeHeads::netSumSql(prefix), prefix);
 }
 
 QString FeeLedger::lockClause(const Database &db)

@@ -102,7 +102,7 @@ public:
                         qint64 rec, qint64 bal);
 
     // The columns a FeeChainRow is read from, and the reading of them starting at column first.
-    static QString windowColumnsSql();
+    static QString windowColumnsSql(const QString &prefix = QString());
     // Row locks for a read that a write follows: needed where writers run side by side;
     // SQLite's writer holds the whole database already.
     static QString lockClause(const Database &db);

@@ -520,16 +520,28 @@ int reconcile(Database &db, bool openMonthOnly)
         "r.Mont = m.Mont AND r.Rec IS NOT NULL)");
     Transaction tx(db);
     QList<std::pair<qint64, QString>> candidates;
-    {
-        SqlQuery q(db, QStringLiteral("SELECT m.STID, m.Mont FROM MonthFee m WHERE %1%2 "
-                                      "ORDER BY m.STID, m.SNO")
-                           .arg(missing, openMonthOnly
-                                             ? QStringLiteral(" AND m.Mont IN (SELECT Mont FROM "
-                                                              "FeeMonthCrt WHERE Clos = 0)")
-                                             : QString()));
-        q.exec();
+    const auto collect = [&](SqlQuery &q, const QVariantList &binds) {
+        q.exec(binds);
         while (q.next())
             candidates.append({q.value(0).toLongLong(), q.value(1).toString()});
+    };
+    if (openMonthOnly) {
+        // the month bound as a value, so that the month's index is all that is read
+        SqlQuery q(db, QStringLiteral("SELECT m.STID, m.Mont FROM MonthFee m WHERE m.Mont = ? AND "
+                                      "%1 ORDER BY m.STID, m.SNO")
+                           .arg(missing));
+        SqlQuery months(db, QStringLiteral("SELECT Mont FROM FeeMonthCrt WHERE Clos = 0"));
+        months.exec();
+        QStringList open;
+        while (months.next())
+            open << months.value(0).toString();
+        for (const QString &month : open)
+            collect(q, {month});
+    } else {
+        SqlQuery q(db, QStringLiteral("SELECT m.STID, m.Mont FROM MonthFee m WHERE %1 "
+                                      "ORDER BY m.STID, m.SNO")
+                           .arg(missing));
+        collect(q, {});
     }
     FeeLedger ledger(db);
     SqlQuery recheck(db, QStringLiteral("SELECT m.RecDate, m.Dat, m.GTotal, m.Rec, m.SchSession "
