@@ -203,8 +203,10 @@ private:
                                FeeLedger::lockClause(m_db)));
             m_receipts = std::make_unique<SqlQuery>(
                 m_db,
-                QStringLiteral("SELECT STID, SNO, RecNo, dat, Rec, Gtotal, Bal FROM RecDetail "
-                               "WHERE Mont = ? AND STID BETWEEN ? AND ?"));
+                // one index step per student (STID, Mont), not every receipt of the range
+                QStringLiteral("SELECT r.STID, r.SNO, r.RecNo, r.dat, r.Rec, r.Gtotal, r.Bal "
+                               "FROM Student s CROSS JOIN RecDetail r WHERE r.STID = s.STID AND "
+                               "r.Mont = ? AND s.STID BETWEEN ? AND ?"));
         }
         const QStringList amounts = FeeHeads::concessionAmountColumns();
         const QStringList kinds = FeeHeads::concessionKindColumns();
