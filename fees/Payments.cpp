@@ -167,6 +167,88 @@ PaymentResult FeeCounter::post(QList<FeeChainRow> window, const StudentState &s,
     receipts << mine;
     sortReceipts(receipts);
 
+    const auto result = [&](const FeeChainRow &row, const ReceiptRow &added) {
+        PaymentResult r;
+        r.stid = stid;
+        r.month = month;
+        r.amount = amount;
+        r.receiptSno = sno;
+        r.dueBefore = added.gtotal.value_or(0);
+        r.dueAfter = added.bal.value_or(0);
+        r.gtotal = row.gtotal;
+        r.rec = row.rec;
+        r.bal = row.bal;
+        r.duplicateReceiptNo = s.duplicateReceipt;
+        return r;
+    };
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < window.size(); ++i) {
+        if (window.at(i).month == month)
+            at = i;
+    }
+    const Month paidMonth = Month::parse(month);
+
+    // On a server every statement is a round trip. A plain payment against a record of the
+    // window locked above is computed here and written in one statement: the record, the
+    // receipt and the session summary.
+    if (m_db.isPostgres() && !edits && at >= 0 && paidMonth.isValid()) {
+        FeeChainRow &m = window[at];
+        const qint64 recBefore = m.stored[3].value_or(0);
+        m.rec = recBefore + amount;
+        chainFeeRows(window);
+        const FeeChainRow row = window.at(at);
+        const QList<int> moved = chainReceipts(receipts, row.gtotal);
+        const auto added = std::find_if(receipts.cbegin(), receipts.cend(),
+                                        [&](const ReceiptRow &r) { return r.sno == sno; });
+        std::unique_ptr<SqlQuery> &q = m_payAtOnce[static_cast<size_t>(paidMonth.month() - 1)];
+        if (!q)
+            q = std::make_unique<SqlQuery>(
+                m_db,
+                QStringLiteral(
+                    "WITH u AS (UPDATE MonthFee SET Rec = COALESCE(Rec, 0) + ?, "
+                    "Bal = COALESCE(GTotal, 0) - COALESCE(Rec, 0) - ?, RecDate = ?, CRNo = ?, "
+                    "FRecpt = ? WHERE STID = ? AND Mont = ? RETURNING STID), "
+                    "r AS (INSERT INTO RecDetail (SNO, STID, Mont, dat, RecNo, Gtotal, Rec, Bal, "
+                    "SchSession) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING STID) "
+                    "INSERT INTO SessionFee (STID, SchSession, %1F, %1R, %1B) VALUES "
+                    "(?, ?, ?, ?, ?) ON CONFLICT (STID, SchSession) DO UPDATE SET "
+                    "%1F = excluded.%1F, %1R = excluded.%1R, %1B = excluded.%1B")
+                    .arg(paidMonth.shortName()));
+        q->exec({amount,
+                 amount,
+                 date,
+                 receiptList(receipts),
+                 firstBefore,
+                 stid,
+                 month,
+                 sno,
+                 stid,
+                 month,
+                 date,
+                 receiptNo,
+                 added->gtotal.value_or(0),
+                 amount,
+                 added->bal.value_or(0),
+                 m_session.CurSession,
+                 stid,
+                 row.session.isEmpty() ? m_session.CurSession : row.session,
+                 row.gtotal,
+                 row.rec,
+                 row.bal});
+        if (hook)
+            hook();
+        // the record as the server now holds it; the rest of the window and any receipt
+        // moved by an earlier date follow only when they changed
+        m.stored[3] = recBefore + amount;
+        m.stored[4] = m.stored[2].value_or(0) - recBefore - amount;
+        m_ledger->writeChanged(stid, window, month);
+        for (int i : moved) {
+            if (receipts.at(i).sno != sno)
+                m_ledger->updateReceipt(stid, receipts.at(i));
+        }
+        return result(row, *added);
+    }
+
     // Rec grows on the server, so two counters paying at once are both counted.
     QVariantList binds{amount, amount, date, receiptList(receipts), firstBefore};
     SqlQuery *update = nullptr;
@@ -202,11 +284,6 @@ PaymentResult FeeCounter::post(QList<FeeChainRow> window, const StudentState &s,
     // window read under the lock, with the server's change applied, is the record as it
     // stands now.
     std::optional<FeeChainRow> row;
-    qsizetype at = -1;
-    for (qsizetype i = 0; i < window.size(); ++i) {
-        if (window.at(i).month == month)
-            at = i;
-    }
     if (at >= 0 && !edits) {
         FeeChainRow &m = window[at];
         const qint64 recBefore = m.stored[3].value_or(0);
@@ -241,20 +318,8 @@ PaymentResult FeeCounter::post(QList<FeeChainRow> window, const StudentState &s,
     m_insertReceipt->exec({sno, stid, month, date, receiptNo, added->gtotal.value_or(0), amount,
                            added->bal.value_or(0), m_session.CurSession});
     m_ledger->postSessionFee(stid, row->session.isEmpty() ? m_session.CurSession : row->session,
-                             Month::parse(month), row->gtotal, row->rec, row->bal);
-
-    PaymentResult r;
-    r.stid = stid;
-    r.month = month;
-    r.amount = amount;
-    r.receiptSno = sno;
-    r.dueBefore = added->gtotal.value_or(0);
-    r.dueAfter = added->bal.value_or(0);
-    r.gtotal = row->gtotal;
-    r.rec = row->rec;
-    r.bal = row->bal;
-    r.duplicateReceiptNo = s.duplicateReceipt;
-    return r;
+                             paidMonth, row->gtotal, row->rec, row->bal);
+    return result(*row, *added);
 }
 
 PaymentResult FeeCounter::pay(const PaymentRequest &req)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -59,7 +60,8 @@ struct PaymentRequest
     QString month;
     bool asAdmissionFee = false;
     std::optional<HeadEdits> edits;
-    // Test hook: runs after the record's update and before the receipt row is written.
+    // Test hook: runs after the record's update (on PostgreSQL, after the statement that
+    // also writes the receipt) and before the transaction ends.
     std::function<void()> afterMonthFeeUpdate;
 };
 
@@ -152,6 +154,8 @@ private:
     std::unique_ptr<SqlQuery> m_payEdits;
     std::unique_ptr<SqlQuery> m_insertReceipt;
     std::unique_ptr<SqlQuery> m_latestMonth;
+    // PostgreSQL: a plain payment in one statement, per month name (its summary columns)
+    std::array<std::unique_ptr<SqlQuery>, 12> m_payAtOnce;
 };
 
 namespace Payments {
