@@ -156,6 +156,7 @@ int main(int argc, char **argv)
 
     UpgradeHooks hooks;
     hooks.reconcileReceipts = [](Database &db) { ReconcileReceipts(db); };
+    hooks.reconcileOpenMonth = [](Database &db) { ReconcileOpenMonthReceipts(db); };
 
     MainWindow window(registry, settings, *messages);
     window.setUpgradeHooks(hooks);

@@ -118,7 +118,7 @@ Outcome perform(const Request &request, const QString &embeddedFile)
             return out;
         }
 
-        Upgrader::run(db, request.hooks);
+        Upgrader::run(db, request.hooks, true);
         AdminPassword::ensureStored(db, defaultAdminPassword(request));
 
         out.session = std::make_unique<Session>(db);

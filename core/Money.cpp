@@ -51,3 +51,26 @@ std::optional<qint64> parseWholeNumber(const QString &text, qint64 min, qint64 m
         return std::nullopt;
     return v;
 }
+
+bool isPercentInRange(double percent)
+{
+    // NaN fails both comparisons
+    return percent >= 0.0 && percent <= 100.0;
+}
+
+std::optional<double> parsePercent(const QString &text)
+{
+    static const QRegularExpression shape(QStringLiteral("^\\d{1,3}(\\.\\d{1,4})?$"));
+    const QString t = text.trimmed();
+    if (!shape.match(t).hasMatch())
+        return std::nullopt;
+    const double v = t.toDouble();
+    if (!isPercentInRange(v))
+        return std::nullopt;
+    return v;
+}
+
+QString moneyRangeText()
+{
+    return QStringLiteral("an amount of 0 to %1").arg(MaxMoney);
+}

@@ -24,3 +24,18 @@ std::optional<qint64> parseMoney(const QString &text);
 
 // A whole number typed by a person: ASCII digits only, within [min, max].
 std::optional<qint64> parseWholeNumber(const QString &text, qint64 min, qint64 max);
+
+// Whether an amount computed or passed in by a program lies in the range parseMoney takes.
+constexpr bool isMoneyInRange(qint64 amount)
+{
+    return amount >= 0 && amount <= MaxMoney;
+}
+
+// A percentage such as the late fine's: 0 to 100, finite.
+bool isPercentInRange(double percent);
+// "5", "12.5", "100": ASCII digits with an optional decimal part, 0 to 100. Nothing for
+// signs, exponents, NaN, infinity and thousands commas.
+std::optional<double> parsePercent(const QString &text);
+
+// "an amount of 0 to 999999999999": how messages name the range.
+QString moneyRangeText();

@@ -11,11 +11,13 @@
 #include "core/db/DataHelpers.h"
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
+#include "core/db/SchemaCatalog.h"
 #include "core/db/SqlQuery.h"
 #include "core/db/Transaction.h"
 
 #include <QHash>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -89,11 +91,13 @@ void lockMonthFeeSerials(Transaction &tx)
 class Generator
 {
 public:
+    // The late fine is computed for a record the run creates when fineForNew, for one it
+    // finds when fineForExisting; otherwise the record keeps its own.
     Generator(Database &db, const Session &session, Mode mode, const Month &month,
-              const FeeCriteria &criteria, bool setLateFine)
+              const FeeCriteria &criteria, bool fineForNew, bool fineForExisting)
         : m_db(db), m_session(session), m_mode(mode), m_month(month), m_monthText(month.toString()),
-          m_criteria(criteria), m_setLateFine(setLateFine), m_ledger(db),
-          m_baseDays(transportBaseDays(session.SchoolCode, month))
+          m_criteria(criteria), m_fineForNew(fineForNew), m_fineForExisting(fineForExisting),
+          m_ledger(db), m_baseDays(transportBaseDays(session.SchoolCode, month))
     {
         for (const FeeStructure &s : FeeStructures::list(db, session.CurSession))
             m_structures.insert(s.classId, s);
@@ -115,6 +119,9 @@ public:
             QStringList refused;
             Transaction tx(m_db);
             BatchData data = load(tx, batch);
+            // on a server every statement is a round trip: the batch's new records and
+            // session summaries go in one statement each
+            m_defer = m_db.isPostgres();
             for (const StudentRow &s : batch) {
                 try {
                     write(s, data);
@@ -122,6 +129,8 @@ public:
                     refused << failure(s, e.text);
                 }
             }
+            flush();
+            m_defer = false;
             tx.commit();
             result.generated += int(batch.size() - refused.size());
             result.failed << refused;
@@ -130,6 +139,9 @@ public:
             throw;
         } catch (const std::exception &) {
             // written again below, one savepoint per student
+            m_defer = false;
+            m_pendingInserts.clear();
+            m_pendingPosts.clear();
         }
         Transaction tx(m_db);
         BatchData data = load(tx, batch);
@@ -171,16 +183,30 @@ private:
                 m_db,
                 QStringLiteral("SELECT STID, %1, %2 FROM Concession WHERE STID BETWEEN ? AND ?")
                     .arg(amounts.join(QStringLiteral(", ")), kinds.join(QStringLiteral(", "))));
+            // Only the window's rows are read: each student's last serial is one step down
+            // the primary key, and the history before the window is never touched. CROSS JOIN
+            // keeps SQLite's loops in that order (students outside); PostgreSQL plans it freely.
+            const QString lock = m_db.isPostgres() ? QStringLiteral(" FOR UPDATE OF m") : QString();
             m_rows = std::make_unique<SqlQuery>(
                 m_db, QStringLiteral(
-                          "SELECT STID, StatF, %1 FROM MonthFee m WHERE m.STID BETWEEN ? AND ? AND "
-                          "(m.Mont = ? OR m.SNO >= (SELECT MAX(g.SNO) FROM MonthFee g "
-                          "WHERE g.STID = m.STID) - 2) ORDER BY m.STID, m.SNO%2")
-                          .arg(FeeLedger::windowColumnsSql(), FeeLedger::lockClause(m_db)));
+                          "SELECT m.STID, m.StatF, %1 FROM Student s CROSS JOIN MonthFee m "
+                          "WHERE m.STID = s.STID AND m.SNO >= (SELECT MAX(g.SNO) FROM MonthFee g "
+                          "WHERE g.STID = s.STID) - 2 AND s.STID BETWEEN ? AND ? "
+                          "ORDER BY m.STID, m.SNO%2")
+                          .arg(FeeLedger::windowColumnsSql(QStringLiteral("m.")), lock));
+            // the month's own records, read from the month's index: one older than the
+            // window (a rare re-generation) is not among the rows above
+            m_olderMonth = std::make_unique<SqlQuery>(
+                m_db, QStringLiteral("SELECT m.STID, m.StatF, %1 FROM MonthFee m WHERE m.Mont = ? "
+                                     "AND m.STID BETWEEN ? AND ?%2")
+                          .arg(FeeLedger::windowColumnsSql(QStringLiteral("m.")),
+                               FeeLedger::lockClause(m_db)));
             m_receipts = std::make_unique<SqlQuery>(
                 m_db,
-                QStringLiteral("SELECT STID, SNO, RecNo, dat, Rec, Gtotal, Bal FROM RecDetail "
-                               "WHERE Mont = ? AND STID BETWEEN ? AND ?"));
+                // one index step per student (STID, Mont), not every receipt of the range
+                QStringLiteral("SELECT r.STID, r.SNO, r.RecNo, r.dat, r.Rec, r.Gtotal, r.Bal "
+                               "FROM Student s CROSS JOIN RecDetail r WHERE r.STID = s.STID AND "
+                               "r.Mont = ? AND s.STID BETWEEN ? AND ?"));
         }
         const QStringList amounts = FeeHeads::concessionAmountColumns();
         const QStringList kinds = FeeHeads::concessionKindColumns();
@@ -195,13 +221,23 @@ private:
                                    moneyOrZero(m_concessions->value(1 + i))});
             d.concessions.insert(c.stid, c);
         }
-        m_rows->exec({from, to, m_monthText});
+        m_rows->exec({from, to});
         while (m_rows->next()) {
             const qint64 stid = m_rows->value(0).toLongLong();
             FeeChainRow r = FeeLedger::readChainRow(*m_rows, 2);
             if (r.month == m_monthText)
                 d.monthStatF.insert(stid, moneyOrZero(m_rows->value(1)));
             d.rows[stid] << r;
+        }
+        m_olderMonth->exec({m_monthText, from, to});
+        while (m_olderMonth->next()) {
+            const qint64 stid = m_olderMonth->value(0).toLongLong();
+            QList<FeeChainRow> &rows = d.rows[stid];
+            if (std::any_of(rows.cbegin(), rows.cend(),
+                            [&](const FeeChainRow &r) { return r.month == m_monthText; }))
+                continue;
+            d.monthStatF.insert(stid, moneyOrZero(m_olderMonth->value(1)));
+            rows.prepend(FeeLedger::readChainRow(*m_olderMonth, 2));
         }
         m_receipts->exec({m_monthText, from, to});
         while (m_receipts->next()) {
@@ -331,7 +367,9 @@ private:
         };
         chainFeeRows(window);
         chainFeeRows(alone);
-        if (m_mode == Mode::Month && m_setLateFine) {
+        // without the fine this month a generation leaves no late fine, whatever it kept
+        const bool setFine = isNew ? m_fineForNew : m_fineForExisting;
+        if (m_mode == Mode::Month && (setFine || !m_criteria.fine)) {
             FeeChainRow &m = monthRow();
             m.ltFine = (m_criteria.fine && m.prev > m_criteria.fineThreshold)
                            ? roundHalfAway(m_criteria.finePercent * double(m.prev) / 100.0)
@@ -349,10 +387,15 @@ private:
         }
         const QVariantList tail{m.fine, m.ltFine, m.disc, m.total, m.prev, m.gtotal, m.rec, m.bal};
         if (isNew) {
-            insertStatement().exec(QVariantList{s.stid, m.sno, m_session.today(), m_monthText,
-                                                m_month.month(), s.classId, s.secId,
-                                                m_session.CurSession, hasConc ? 1 : 0} +
-                                   headValues + tail + QVariantList{0});
+            const QVariantList values =
+                QVariantList{s.stid,          m.sno,     m_session.today(), m_monthText,
+                             m_month.month(), s.classId, s.secId,           m_session.CurSession,
+                             hasConc ? 1 : 0} +
+                headValues + tail + QVariantList{0};
+            if (m_defer)
+                m_pendingInserts << values;
+            else
+                insertStatement().exec(values);
         } else {
             updateStatement().exec(QVariantList{s.classId, m_session.CurSession, hasConc ? 1 : 0} +
                                    headValues + tail + QVariantList{s.stid, m.sno});
@@ -365,18 +408,93 @@ private:
         sortReceipts(receipts);
         for (int i : chainReceipts(receipts, m.gtotal))
             m_ledger.updateReceipt(s.stid, receipts.at(i));
-        m_ledger.postSessionFee(s.stid, m_session.CurSession, m_month, m.gtotal, m.rec, m.bal);
+        if (m_defer)
+            m_pendingPosts << QVariantList{s.stid, m_session.CurSession, m.gtotal, m.rec, m.bal};
+        else
+            m_ledger.postSessionFee(s.stid, m_session.CurSession, m_month, m.gtotal, m.rec, m.bal);
+    }
+
+    // A column's values as one PostgreSQL array literal: "{1,NULL,\"None\"}".
+    static QString arrayLiteral(const QList<QVariantList> &rows, int column)
+    {
+        QString out = QStringLiteral("{");
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            if (r)
+                out += QLatin1Char(',');
+            const QVariant &v = rows.at(r).at(column);
+            if (v.isNull()) {
+                out += QStringLiteral("NULL");
+            } else if (v.typeId() == QMetaType::QDate) {
+                out += v.toDate().toString(Qt::ISODate);
+            } else if (v.typeId() == QMetaType::QString) {
+                QString t = v.toString();
+                t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+                    .replace(QLatin1Char('"'), QStringLiteral("\\\""));
+                out += QLatin1Char('"') + t + QLatin1Char('"');
+            } else if (v.typeId() == QMetaType::Double) {
+                out += QString::number(v.toDouble(), 'g', 17);
+            } else {
+                out += QString::number(v.toLongLong());
+            }
+        }
+        return out + QLatin1Char('}');
+    }
+
+    // One statement for all the batch's rows of a table: each column travels as one array
+    // value (unnest), so the server parses a handful of values, not one per cell.
+    void sendArrays(QList<QVariantList> &pending, std::unique_ptr<SqlQuery> &statement,
+                    const QString &table, const QStringList &columns, const QString &tail)
+    {
+        if (pending.isEmpty())
+            return;
+        if (!statement) {
+            const TableDef *t = SchemaCatalog::builtin().table(table);
+            QStringList arrays;
+            for (const QString &c : columns) {
+                const ColumnDef *def = t->column(c);
+                arrays << QStringLiteral("CAST(? AS %1[])")
+                              .arg(m_db.dialect().columnType(def->type, 0));
+            }
+            statement = std::make_unique<SqlQuery>(
+                m_db, QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3)%4")
+                          .arg(table, columns.join(QStringLiteral(", ")),
+                               arrays.join(QStringLiteral(", ")), tail));
+        }
+        QVariantList binds;
+        for (int c = 0; c < columns.size(); ++c)
+            binds << arrayLiteral(pending, c);
+        statement->exec(binds);
+        pending.clear();
+    }
+
+    // Writes what write() kept back: the new records, then their session summaries.
+    void flush()
+    {
+        sendArrays(m_pendingInserts, m_arrayInsert, QStringLiteral("MonthFee"), insertColumns(),
+                   QString());
+        const QString m = m_month.shortName();
+        sendArrays(
+            m_pendingPosts, m_arrayPost, QStringLiteral("SessionFee"),
+            {QStringLiteral("STID"), QStringLiteral("SchSession"), m + QLatin1Char('F'),
+             m + QLatin1Char('R'), m + QLatin1Char('B')},
+            QStringLiteral(" ON CONFLICT (STID, SchSession) DO UPDATE SET %1F = excluded.%1F, "
+                           "%1R = excluded.%1R, %1B = excluded.%1B")
+                .arg(m));
+    }
+
+    static QStringList insertColumns()
+    {
+        return QStringList{"STID",    "SNO",   "Dat",        "Mont", "MonthNo",
+                           "ClassID", "SecID", "SchSession", "Conc"} +
+               FeeHeads::monthFeeHeadColumns() +
+               QStringList{"Fine",   "LtFine", "Disc", "Total", "Prev",
+                           "GTotal", "Rec",    "Bal",  "FRecpt"};
     }
 
     SqlQuery &insertStatement()
     {
         if (!m_insert) {
-            const QStringList cols =
-                QStringList{"STID",    "SNO",   "Dat",        "Mont", "MonthNo",
-                            "ClassID", "SecID", "SchSession", "Conc"} +
-                FeeHeads::monthFeeHeadColumns() +
-                QStringList{"Fine",   "LtFine", "Disc", "Total", "Prev",
-                            "GTotal", "Rec",    "Bal",  "FRecpt"};
+            const QStringList cols = insertColumns();
             m_insert = std::make_unique<SqlQuery>(
                 m_db, QStringLiteral("INSERT INTO MonthFee (%1) VALUES (?%2)")
                           .arg(cols.join(QStringLiteral(", ")),
@@ -404,17 +522,25 @@ private:
     Month m_month;
     QString m_monthText;
     FeeCriteria m_criteria;
-    bool m_setLateFine;
+    bool m_fineForNew;
+    bool m_fineForExisting;
     FeeLedger m_ledger;
     int m_baseDays;
     QHash<qint64, FeeStructure> m_structures;
     QHash<qint64, qint64> m_fares;
     std::unique_ptr<SqlQuery> m_concessions;
     std::unique_ptr<SqlQuery> m_rows;
+    std::unique_ptr<SqlQuery> m_olderMonth;
     std::unique_ptr<SqlQuery> m_receipts;
     std::unique_ptr<SqlQuery> m_insert;
     std::unique_ptr<SqlQuery> m_update;
     std::unique_ptr<SqlQuery> m_studentConc;
+    // write() keeps new records and summaries back while m_defer; flush() sends them
+    bool m_defer = false;
+    QList<QVariantList> m_pendingInserts;
+    QList<QVariantList> m_pendingPosts;
+    std::unique_ptr<SqlQuery> m_arrayInsert;
+    std::unique_ptr<SqlQuery> m_arrayPost;
 };
 
 QString infoValu2(Database &db, InfoRow row)
@@ -449,6 +575,12 @@ void saveCriteria(Database &db, const QString &month, const FeeCriteria &c)
 }
 
 } // namespace
+
+bool firstGenerationUnfinished(Database &db, const Month &month)
+{
+    return CountRecords(db, QStringLiteral("FeeMonthCrt"),
+                        QStringLiteral("Mont = ? AND GenDone = 0"), {month.toString()}) > 0;
+}
 
 MonthChoice feeMonthChoices(Database &db, const QDate &today)
 {
@@ -531,7 +663,26 @@ GenerationResult generateFees(Database &db, Session &session, const GenerationRe
                           : QStringLiteral("Fee can be generated for %1 only, not for %2.")
                                 .arg(names.join(QStringLiteral(", ")), monthText));
     }
-    result.firstGeneration = !choice.monthOpen;
+    const FeeCriteria &c = req.criteria;
+    if (!isPercentInRange(c.finePercent))
+        throw Refusal(QStringLiteral("Fee"),
+                      QStringLiteral("The fine on the previous balance is a percentage of 0 to "
+                                     "100, not %1.")
+                          .arg(c.finePercent));
+    if (!isMoneyInRange(c.fineThreshold))
+        throw Refusal(QStringLiteral("Fee"),
+                      QStringLiteral("The balance above which the fine applies must be %1, not %2.")
+                          .arg(moneyRangeText())
+                          .arg(c.fineThreshold));
+    if (c.transportDays < 0 || c.transportDays > 31)
+        throw Refusal(
+            QStringLiteral("Fee"),
+            QStringLiteral("Transport is charged for 0 to 31 days, not %1.").arg(c.transportDays));
+
+    // A first generation that did not finish (stopped, students failed, the program ended)
+    // is continued as a first generation, not taken for a re-generation.
+    result.resumed = choice.monthOpen && firstGenerationUnfinished(db, req.month);
+    result.firstGeneration = !choice.monthOpen || result.resumed;
     if (oneSection && result.firstGeneration)
         throw Refusal(
             QStringLiteral("Fee"),
@@ -562,8 +713,8 @@ GenerationResult generateFees(Database &db, Session &session, const GenerationRe
         const qint64 sno = NextSerial(tx, QStringLiteral("FeeMonthCrt"), QStringLiteral("SNO"));
         if (CountRecords(db, QStringLiteral("FeeMonthCrt"), QStringLiteral("Mont = ?"),
                          {monthText}) == 0)
-            db.exec(QStringLiteral("INSERT INTO FeeMonthCrt (SNO, Mont, Yr, MonthNo, Clos) VALUES "
-                                   "(?, ?, ?, ?, 0)"),
+            db.exec(QStringLiteral("INSERT INTO FeeMonthCrt (SNO, Mont, Yr, MonthNo, Clos, "
+                                   "GenDone) VALUES (?, ?, ?, ?, 0, 0)"),
                     {sno, monthText, req.month.year(), req.month.month()});
         if (!oneSection)
             saveCriteria(db, monthText, req.criteria);
@@ -577,7 +728,8 @@ GenerationResult generateFees(Database &db, Session &session, const GenerationRe
                    : loadStudents(db, QString(), {});
     result.students = int(students.size());
     Generator gen(db, session, Mode::Month, req.month, req.criteria,
-                  result.firstGeneration || req.updateFineOnRegeneration);
+                  result.firstGeneration || req.updateFineOnRegeneration,
+                  req.updateFineOnRegeneration);
     const int batchSize = qMax(1, req.batchSize);
     for (qsizetype i = 0; i < students.size(); i += batchSize) {
         gen.run(students.mid(i, batchSize), result);
@@ -587,6 +739,9 @@ GenerationResult generateFees(Database &db, Session &session, const GenerationRe
             break;
         }
     }
+
+    if (result.firstGeneration && result.ok())
+        db.exec(QStringLiteral("UPDATE FeeMonthCrt SET GenDone = 1 WHERE Mont = ?"), {monthText});
 
     const QDate due = LookupValue(db, QStringLiteral("FeeMonthCrt"), QStringLiteral("DDate"),
                                   QStringLiteral("Clos = 0"))
@@ -606,7 +761,15 @@ GenerationResult generateFees(Database &db, Session &session, const GenerationRe
                                   .arg(result.failed.join(QLatin1Char('\n')));
         if (result.cancelled)
             result.message += QStringLiteral("; stopped before the rest.");
+        if (result.firstGeneration)
+            result.message += QStringLiteral("\nGenerate the month again to finish its first "
+                                             "generation.");
     }
+    if (result.resumed)
+        result.message.prepend(
+            QStringLiteral("The first generation of %1 had not finished; it was continued as a "
+                           "first generation for the students it had not reached.\n")
+                .arg(monthText));
     return result;
 }
 
@@ -636,7 +799,7 @@ bool GenerateMonthFeeForStudent(Database &db, Session &session, qint64 stid)
         for (const MonthFlagInfo &f : kMonthFlags)
             criteria.set(f.flag, q.value(QLatin1String(f.column)).toInt() == 1);
     }
-    Generator gen(db, session, Mode::Single, month, criteria, false);
+    Generator gen(db, session, Mode::Single, month, criteria, false, false);
     GenerationResult result;
     gen.run(students, result);
     if (!result.failed.isEmpty())

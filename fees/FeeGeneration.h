@@ -38,6 +38,10 @@ struct FeeCriteria
     void set(MonthFlag f, bool value) { flags[static_cast<size_t>(f)] = value; }
 };
 
+// Whether the month's first generation was started and has not finished: its records are
+// not all written yet, and the next generation continues it.
+bool firstGenerationUnfinished(Database &db, const Month &month);
+
 // Days a full transport month has: the month's own length for school code 27, else 30.
 int transportBaseDays(int schoolCode, const Month &month);
 // The criteria saved with the month, or the defaults for a month not generated yet (due on
@@ -63,6 +67,9 @@ struct GenerationResult
 {
     Month month;
     bool firstGeneration = false;
+    // A first generation that had not finished was continued: the students it had reached
+    // were re-generated (late fine kept), the others generated as at a first generation.
+    bool resumed = false;
     int students = 0;   // students the generation took on
     int generated = 0;  // records written
     QStringList failed; // "Name (ID n): reason", one per student not written
@@ -75,7 +82,9 @@ struct GenerationResult
 
 // "Generate Fee": opens the month when it is new, saves its criteria (everyone only), and
 // creates or refreshes each active student's record. A student that fails is reported and
-// the others are kept. Throws Refusal when the generation cannot start.
+// the others are kept. The month records whether its first generation finished. Throws
+// Refusal when the generation cannot start, among others for a fine percentage outside 0 to
+// 100, a threshold outside the money range or transport days outside 0 to 31.
 GenerationResult generateFees(Database &db, Session &session, const GenerationRequest &request);
 
 // The record of one student for the open month from the month's saved criteria (no

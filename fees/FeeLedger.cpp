@@ -94,11 +94,11 @@ FeeLedger::FeeLedger(Database &db) : m_db(db)
 
 FeeLedger::~FeeLedger() = default;
 
-QString FeeLedger::windowColumnsSql()
+QString FeeLedger::windowColumnsSql(const QString &prefix)
 {
-    return QStringLiteral("SNO, Mont, SchSession, %1 AS HeadSum, Fine, Disc, LtFine, Total, Prev, "
-                          "GTotal, Rec, Bal")
-        .arg(FeeHeads::netSumSql());
+    return QStringLiteral("%2SNO, %2Mont, %2SchSession, %1 AS HeadSum, %2Fine, %2Disc, %2LtFine, "
+                          "%2Total, %2Prev, %2GTotal, %2Rec, %2Bal")
+        .arg(FeeHeads::netSumSql(prefix), prefix);
 }
 
 QString FeeLedger::lockClause(const Database &db)
@@ -156,8 +156,13 @@ void FeeLedger::writeChanged(qint64 stid, QList<FeeChainRow> &rows,
         m_writeChain->exec({r.total, r.prev, r.gtotal, r.rec, r.bal, stid, r.sno});
         const bool moved = r.gtotalChanged();
         r.markStored();
-        if (moved && r.month != rechainedByCaller)
+        if (r.month == rechainedByCaller)
+            continue; // the caller re-chains and posts that month itself
+        if (moved)
             rechain(stid, r.month, r.gtotal);
+        // the session summary shows what the record holds now, for every month it moved
+        if (!r.session.isEmpty())
+            postSessionFee(stid, r.session, Month::parse(r.month), r.gtotal, r.rec, r.bal);
     }
 }
 

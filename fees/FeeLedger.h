@@ -86,7 +86,8 @@ public:
     // Returns that record, or nothing when the student has none for the month.
     std::optional<FeeChainRow> recalcIncluding(qint64 stid, const QString &month,
                                                const QString &rechainedByCaller = QString());
-    // Writes the computed values of rows that changed; re-chains receipts where GTotal moved.
+    // Writes the computed values of rows that changed; re-chains receipts where GTotal moved
+    // and posts the changed rows to the session summary (except the caller's own month).
     void writeChanged(qint64 stid, QList<FeeChainRow> &rows,
                       const QString &rechainedByCaller = QString());
 
@@ -101,7 +102,7 @@ public:
                         qint64 rec, qint64 bal);
 
     // The columns a FeeChainRow is read from, and the reading of them starting at column first.
-    static QString windowColumnsSql();
+    static QString windowColumnsSql(const QString &prefix = QString());
     // Row locks for a read that a write follows: needed where writers run side by side;
     // SQLite's writer holds the whole database already.
     static QString lockClause(const Database &db);

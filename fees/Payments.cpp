@@ -4,6 +4,7 @@
 #include "FeeLedger.h"
 #include "core/Refusal.h"
 
+#include "core/Money.h"
 #include "core/Month.h"
 #include "core/Session.h"
 #include "core/db/DataHelpers.h"
@@ -25,6 +26,25 @@ Refusal noRecord(const QString &name, const QString &month)
     return Refusal(QStringLiteral("Fee"),
                    QStringLiteral("%1 has no fee record for %2. Generate the month's fee first.")
                        .arg(name, month.isEmpty() ? QStringLiteral("the open month") : month));
+}
+
+// Amounts reach the counter from forms, the command line and imports; whatever parsed them,
+// an amount outside the money range is refused here before anything is written.
+void checkAmount(qint64 value, const QString &what, const QString &field)
+{
+    if (!isMoneyInRange(value))
+        throw Refusal(
+            QStringLiteral("Save"),
+            QStringLiteral("%1 must be %2, not %3.").arg(what, moneyRangeText()).arg(value), field);
+}
+
+void checkReceiptNo(qint64 receiptNo)
+{
+    if (receiptNo < 0)
+        throw Refusal(
+            QStringLiteral("Save"),
+            QStringLiteral("A receipt number is written in digits, not %1.").arg(receiptNo),
+            QStringLiteral("receiptNo"));
 }
 
 QString receiptList(const QList<ReceiptRow> &receipts)
@@ -135,6 +155,88 @@ PaymentResult FeeCounter::post(QList<FeeChainRow> window, const StudentState &s,
     receipts << mine;
     sortReceipts(receipts);
 
+    const auto result = [&](const FeeChainRow &row, const ReceiptRow &added) {
+        PaymentResult r;
+        r.stid = stid;
+        r.month = month;
+        r.amount = amount;
+        r.receiptSno = sno;
+        r.dueBefore = added.gtotal.value_or(0);
+        r.dueAfter = added.bal.value_or(0);
+        r.gtotal = row.gtotal;
+        r.rec = row.rec;
+        r.bal = row.bal;
+        r.duplicateReceiptNo = s.duplicateReceipt;
+        return r;
+    };
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < window.size(); ++i) {
+        if (window.at(i).month == month)
+            at = i;
+    }
+    const Month paidMonth = Month::parse(month);
+
+    // On a server every statement is a round trip. A plain payment against a record of the
+    // window locked above is computed here and written in one statement: the record, the
+    // receipt and the session summary.
+    if (m_db.isPostgres() && !edits && at >= 0 && paidMonth.isValid()) {
+        FeeChainRow &m = window[at];
+        const qint64 recBefore = m.stored[3].value_or(0);
+        m.rec = recBefore + amount;
+        chainFeeRows(window);
+        const FeeChainRow row = window.at(at);
+        const QList<int> moved = chainReceipts(receipts, row.gtotal);
+        const auto added = std::find_if(receipts.cbegin(), receipts.cend(),
+                                        [&](const ReceiptRow &r) { return r.sno == sno; });
+        std::unique_ptr<SqlQuery> &q = m_payAtOnce[static_cast<size_t>(paidMonth.month() - 1)];
+        if (!q)
+            q = std::make_unique<SqlQuery>(
+                m_db,
+                QStringLiteral(
+                    "WITH u AS (UPDATE MonthFee SET Rec = COALESCE(Rec, 0) + ?, "
+                    "Bal = COALESCE(GTotal, 0) - COALESCE(Rec, 0) - ?, RecDate = ?, CRNo = ?, "
+                    "FRecpt = ? WHERE STID = ? AND Mont = ? RETURNING STID), "
+                    "r AS (INSERT INTO RecDetail (SNO, STID, Mont, dat, RecNo, Gtotal, Rec, Bal, "
+                    "SchSession) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING STID) "
+                    "INSERT INTO SessionFee (STID, SchSession, %1F, %1R, %1B) VALUES "
+                    "(?, ?, ?, ?, ?) ON CONFLICT (STID, SchSession) DO UPDATE SET "
+                    "%1F = excluded.%1F, %1R = excluded.%1R, %1B = excluded.%1B")
+                    .arg(paidMonth.shortName()));
+        q->exec({amount,
+                 amount,
+                 date,
+                 receiptList(receipts),
+                 firstBefore,
+                 stid,
+                 month,
+                 sno,
+                 stid,
+                 month,
+                 date,
+                 receiptNo,
+                 added->gtotal.value_or(0),
+                 amount,
+                 added->bal.value_or(0),
+                 m_session.CurSession,
+                 stid,
+                 row.session.isEmpty() ? m_session.CurSession : row.session,
+                 row.gtotal,
+                 row.rec,
+                 row.bal});
+        if (hook)
+            hook();
+        // the record as the server now holds it; the rest of the window and any receipt
+        // moved by an earlier date follow only when they changed
+        m.stored[3] = recBefore + amount;
+        m.stored[4] = m.stored[2].value_or(0) - recBefore - amount;
+        m_ledger->writeChanged(stid, window, month);
+        for (int i : moved) {
+            if (receipts.at(i).sno != sno)
+                m_ledger->updateReceipt(stid, receipts.at(i));
+        }
+        return result(row, *added);
+    }
+
     // Rec grows on the server, so two counters paying at once are both counted.
     QVariantList binds{amount, amount, date, receiptList(receipts), firstBefore};
     SqlQuery *update = nullptr;
@@ -170,11 +272,6 @@ PaymentResult FeeCounter::post(QList<FeeChainRow> window, const StudentState &s,
     // window read under the lock, with the server's change applied, is the record as it
     // stands now.
     std::optional<FeeChainRow> row;
-    qsizetype at = -1;
-    for (qsizetype i = 0; i < window.size(); ++i) {
-        if (window.at(i).month == month)
-            at = i;
-    }
     if (at >= 0 && !edits) {
         FeeChainRow &m = window[at];
         const qint64 recBefore = m.stored[3].value_or(0);
@@ -209,20 +306,8 @@ PaymentResult FeeCounter::post(QList<FeeChainRow> window, const StudentState &s,
     m_insertReceipt->exec({sno, stid, month, date, receiptNo, added->gtotal.value_or(0), amount,
                            added->bal.value_or(0), m_session.CurSession});
     m_ledger->postSessionFee(stid, row->session.isEmpty() ? m_session.CurSession : row->session,
-                             Month::parse(month), row->gtotal, row->rec, row->bal);
-
-    PaymentResult r;
-    r.stid = stid;
-    r.month = month;
-    r.amount = amount;
-    r.receiptSno = sno;
-    r.dueBefore = added->gtotal.value_or(0);
-    r.dueAfter = added->bal.value_or(0);
-    r.gtotal = row->gtotal;
-    r.rec = row->rec;
-    r.bal = row->bal;
-    r.duplicateReceiptNo = s.duplicateReceipt;
-    return r;
+                             paidMonth, row->gtotal, row->rec, row->bal);
+    return result(*row, *added);
 }
 
 PaymentResult FeeCounter::pay(const PaymentRequest &req)
@@ -230,8 +315,15 @@ PaymentResult FeeCounter::pay(const PaymentRequest &req)
     if (req.amount <= 0)
         throw Refusal(QStringLiteral("Save"), QStringLiteral("Enter received amount, Please"),
                       QStringLiteral("amount"));
-    if (req.edits)
+    checkAmount(req.amount, QStringLiteral("The amount received"), QStringLiteral("amount"));
+    checkReceiptNo(req.receiptNo);
+    if (req.edits) {
+        checkAmount(req.edits->otherF, QStringLiteral("OtherF"), QStringLiteral("OtherF"));
+        checkAmount(req.edits->statF, QStringLiteral("StatF"), QStringLiteral("StatF"));
+        checkAmount(req.edits->ltFine, QStringLiteral("LtFine"), QStringLiteral("LtFine"));
+        checkAmount(req.edits->disc, QStringLiteral("Disc"), QStringLiteral("Disc"));
         discountRemark(req.edits->disc, req.edits->discRemark);
+    }
     const QDate date = req.date.isValid() ? req.date : m_session.today();
     Transaction tx(m_db);
     QList<FeeChainRow> window = m_ledger->loadWindow(req.stid);
@@ -257,7 +349,10 @@ PaymentResult FeeCounter::pay(const PaymentRequest &req)
 SiblingPaymentResult FeeCounter::paySiblings(const SiblingPaymentRequest &req)
 {
     QList<SiblingShare> shares;
+    checkReceiptNo(req.receiptNo);
     for (const SiblingShare &s : req.shares) {
+        checkAmount(s.amount, QStringLiteral("The amount for student %1").arg(s.stid),
+                    QStringLiteral("amount"));
         if (s.amount > 0)
             shares << s;
     }
@@ -305,6 +400,7 @@ void FeeCounter::correct(const FeeCorrection &c)
     for (auto it = c.values.cbegin(); it != c.values.cend(); ++it) {
         if (!FeeHeads::correctableColumns().contains(it.key(), Qt::CaseInsensitive))
             throw std::invalid_argument("not a correctable fee column: " + it.key().toStdString());
+        checkAmount(it.value(), it.key(), it.key());
     }
     Transaction tx(m_db);
     m_ledger->loadWindow(c.stid); // locks the student's records before they change
@@ -476,7 +572,9 @@ QList<qint64> spreadSiblingPayment(const QList<qint64> &balances, qint64 receive
 
 } // namespace Payments
 
-int ReconcileReceipts(Database &db)
+namespace {
+
+int reconcile(Database &db, bool openMonthOnly)
 {
     const QString current = LookupValue(db, QStringLiteral("Sessions"),
                                         QStringLiteral("SchSession"), QStringLiteral("Act = 1"))
@@ -486,13 +584,28 @@ int ReconcileReceipts(Database &db)
         "r.Mont = m.Mont AND r.Rec IS NOT NULL)");
     Transaction tx(db);
     QList<std::pair<qint64, QString>> candidates;
-    {
+    const auto collect = [&](SqlQuery &q, const QVariantList &binds) {
+        q.exec(binds);
+        while (q.next())
+            candidates.append({q.value(0).toLongLong(), q.value(1).toString()});
+    };
+    if (openMonthOnly) {
+        // the month bound as a value, so that the month's index is all that is read
+        SqlQuery q(db, QStringLiteral("SELECT m.STID, m.Mont FROM MonthFee m WHERE m.Mont = ? AND "
+                                      "%1 ORDER BY m.STID, m.SNO")
+                           .arg(missing));
+        SqlQuery months(db, QStringLiteral("SELECT Mont FROM FeeMonthCrt WHERE Clos = 0"));
+        months.exec();
+        QStringList open;
+        while (months.next())
+            open << months.value(0).toString();
+        for (const QString &month : open)
+            collect(q, {month});
+    } else {
         SqlQuery q(db, QStringLiteral("SELECT m.STID, m.Mont FROM MonthFee m WHERE %1 "
                                       "ORDER BY m.STID, m.SNO")
                            .arg(missing));
-        q.exec();
-        while (q.next())
-            candidates.append({q.value(0).toLongLong(), q.value(1).toString()});
+        collect(q, {});
     }
     FeeLedger ledger(db);
     SqlQuery recheck(db, QStringLiteral("SELECT m.RecDate, m.Dat, m.GTotal, m.Rec, m.SchSession "
@@ -501,6 +614,7 @@ int ReconcileReceipts(Database &db)
     SqlQuery insert(db,
                     QStringLiteral("INSERT INTO RecDetail (SNO, STID, Mont, dat, RecNo, Gtotal, "
                                    "Rec, Bal, SchSession) VALUES (?, ?, ?, ?, 0, ?, ?, ?, ?)"));
+    SqlQuery crNo(db, QStringLiteral("UPDATE MonthFee SET CRNo = ? WHERE STID = ? AND Mont = ?"));
     int added = 0;
     qint64 locked = -1;
     for (const auto &[stid, month] : candidates) {
@@ -523,8 +637,25 @@ int ReconcileReceipts(Database &db)
                                            QStringLiteral("STID = ?"), {stid});
         insert.exec({sno, stid, month, date, gtotal, rec, gtotal - rec,
                      session.isEmpty() ? current : session});
+        // the record lists its receipts; the one added here has the number 0
+        QStringList nos;
+        for (const ReceiptRow &r : ledger.loadReceipts(stid, month))
+            nos << QString::number(r.recNo);
+        crNo.exec({nos.join(QLatin1Char(',')), stid, month});
         ++added;
     }
     tx.commit();
     return added;
+}
+
+} // namespace
+
+int ReconcileReceipts(Database &db)
+{
+    return reconcile(db, false);
+}
+
+int ReconcileOpenMonthReceipts(Database &db)
+{
+    return reconcile(db, true);
 }

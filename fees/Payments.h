@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,7 +64,8 @@ struct PaymentRequest
     QString month;
     bool asAdmissionFee = false;
     std::optional<HeadEdits> edits;
-    // Test hook: runs after the record's update and before the receipt row is written.
+    // Test hook: runs after the record's update (on PostgreSQL, after the statement that
+    // also writes the receipt) and before the transaction ends.
     std::function<void()> afterMonthFeeUpdate;
 };
 
@@ -156,6 +158,8 @@ private:
     std::unique_ptr<SqlQuery> m_payEdits;
     std::unique_ptr<SqlQuery> m_insertReceipt;
     std::unique_ptr<SqlQuery> m_latestMonth;
+    // PostgreSQL: a plain payment in one statement, per month name (its summary columns)
+    std::array<std::unique_ptr<SqlQuery>, 12> m_payAtOnce;
 };
 
 namespace Payments {
@@ -186,3 +190,6 @@ QList<qint64> spreadSiblingPayment(const QList<qint64> &balances, qint64 receive
 // received but has no receipt. Usable as UpgradeHooks::reconcileReceipts. Returns the
 // number of rows added.
 int ReconcileReceipts(Database &db);
+// The same for the open month's records only: what a payment of this program could have
+// left without a receipt. Reads the open month, not the history; run at every login.
+int ReconcileOpenMonthReceipts(Database &db);

@@ -1,13 +1,21 @@
-// Times the fee month against bare writes of the same rows on the same engine:
+// Times the fee month against the fastest honest write of the same rows on the same engine:
 //   bench_fees [--db URL-of-an-empty-database] [--students N] [--payments M] [--rounds R]
-// (a) generating a month for every student vs one batch insert of the same MonthFee rows;
-// (b) M counter payments vs M bare "update the record, insert the receipt" transactions.
+//              [--history-months H] [--sync-off]
+// (a) generating a month for every student vs one bulk write of the same MonthFee rows (one
+//     prepared statement in one transaction through SQLite's own interface; COPY on
+//     PostgreSQL);
+// (b) M counter payments vs M bare "update the record, insert the receipt" transactions;
+// (c) the update a login runs, the full receipt repair, and the fee check.
+// --history-months H first gives every student H closed, paid months (written in bulk), as
+// a school has after H months of use. --sync-off runs PostgreSQL with synchronous_commit off.
 // Without --db it uses a new SQLite file in the temporary folder.
 #include "core/Session.h"
+#include "core/db/DataHelpers.h"
 #include "core/db/Database.h"
 #include "core/db/SchemaInstaller.h"
 #include "core/db/SqlQuery.h"
 #include "core/db/Transaction.h"
+#include "core/db/Upgrader.h"
 #include "fees/FeeCheck.h"
 #include "fees/FeeGeneration.h"
 #include "fees/Payments.h"
@@ -15,13 +23,198 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlDriver>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <functional>
+#include <stdexcept>
 
+#include <libpq-fe.h>
+#include <sqlite3.h>
 #include <time.h>
+
+namespace {
+
+// Writes rows the fastest way the engine has, below Qt: the honest baseline, and the way the
+// history is built quickly.
+void bulkWrite(Database &db, const QString &table, const QStringList &cols,
+               const QList<QVariantList> &rows)
+{
+    const QVariant h = db.handle().driver()->handle();
+    if (!db.isPostgres()) {
+        sqlite3 *c = *static_cast<sqlite3 *const *>(h.constData());
+        sqlite3_exec(c, "BEGIN", nullptr, nullptr, nullptr);
+        const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (?%3)")
+                                   .arg(table, cols.join(QStringLiteral(", ")),
+                                        QStringLiteral(", ?").repeated(cols.size() - 1))
+                                   .toUtf8();
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(c, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(c));
+        for (const QVariantList &r : rows) {
+            for (int i = 0; i < r.size(); ++i) {
+                const QVariant &v = r.at(i);
+                if (v.isNull()) {
+                    sqlite3_bind_null(st, i + 1);
+                    continue;
+                }
+                switch (v.typeId()) {
+                case QMetaType::Int:
+                case QMetaType::LongLong:
+                case QMetaType::Bool:
+                    sqlite3_bind_int64(st, i + 1, v.toLongLong());
+                    break;
+                case QMetaType::Double:
+                    sqlite3_bind_double(st, i + 1, v.toDouble());
+                    break;
+                case QMetaType::QDate: {
+                    const QByteArray t = v.toDate().toString(Qt::ISODate).toUtf8();
+                    sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                    break;
+                }
+                default: {
+                    const QByteArray t = v.toString().toUtf8();
+                    sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                }
+                }
+            }
+            if (sqlite3_step(st) != SQLITE_DONE)
+                throw std::runtime_error(sqlite3_errmsg(c));
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        if (sqlite3_exec(c, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(c));
+        return;
+    }
+    PGconn *c = *static_cast<PGconn *const *>(h.constData());
+    const auto run = [c](const QByteArray &sql, ExecStatusType want) {
+        PGresult *r = PQexec(c, sql.constData());
+        const bool ok = PQresultStatus(r) == want;
+        PQclear(r);
+        if (!ok)
+            throw std::runtime_error(PQerrorMessage(c));
+    };
+    run("BEGIN", PGRES_COMMAND_OK);
+    run(QStringLiteral("COPY %1 (%2) FROM STDIN")
+            .arg(table, cols.join(QStringLiteral(", ")))
+            .toUtf8(),
+        PGRES_COPY_IN);
+    QByteArray buf;
+    for (const QVariantList &r : rows) {
+        for (int i = 0; i < r.size(); ++i) {
+            if (i)
+                buf += '\t';
+            const QVariant &v = r.at(i);
+            if (v.isNull()) {
+                buf += "\\N";
+            } else if (v.typeId() == QMetaType::QDate) {
+                buf += v.toDate().toString(Qt::ISODate).toUtf8();
+            } else if (v.typeId() == QMetaType::Double) {
+                buf += QByteArray::number(v.toDouble(), 'g', 17);
+            } else {
+                QByteArray t = v.toString().toUtf8();
+                t.replace('\\', "\\\\").replace('\t', "\\t").replace('\n', "\\n");
+                buf += t;
+            }
+        }
+        buf += '\n';
+        if (buf.size() > (1 << 20)) {
+            PQputCopyData(c, buf.constData(), int(buf.size()));
+            buf.clear();
+        }
+    }
+    PQputCopyData(c, buf.constData(), int(buf.size()));
+    PQputCopyEnd(c, nullptr);
+    PGresult *res = PQgetResult(c);
+    const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
+    PQclear(res);
+    while ((res = PQgetResult(c)))
+        PQclear(res);
+    if (!ok)
+        throw std::runtime_error(PQerrorMessage(c));
+    run("COMMIT", PGRES_COMMAND_OK);
+}
+
+// H closed months before `first` for every student on roll: tuition charged, paid by one
+// receipt, so that the arrears chain is whole and nothing is left to repair.
+void buildHistory(Database &db, const Session &session, const Month &first, int months)
+{
+    QList<std::pair<qint64, qint64>> students; // STID, tuition
+    {
+        SqlQuery q(db, QStringLiteral("SELECT s.STID, f.TutionF FROM Student s INNER JOIN Fee f "
+                                      "ON f.ClassID = s.ClassID AND f.SchSession = ? WHERE "
+                                      "s.ACT = 1 ORDER BY s.STID"));
+        q.exec({session.CurSession});
+        while (q.next())
+            students.append({q.value(0).toLongLong(), q.value(1).toLongLong()});
+    }
+    Month m = first;
+    for (int i = 0; i < months; ++i)
+        m = m.previous();
+    QList<QVariantList> monthRows, feeRows, receiptRows;
+    for (int i = 1; i <= months; ++i, m = m.next()) {
+        monthRows << QVariantList{i, m.toString(), m.year(), m.month(), 1, 1};
+        for (const auto &[stid, tuition] : students) {
+            const QDate paid = m.day(8);
+            feeRows << QVariantList{stid,      i,
+                                    m.day(1),  m.toString(),
+                                    m.month(), session.CurSession,
+                                    tuition,   tuition,
+                                    0,         0,
+                                    0,         tuition,
+                                    0,         tuition,
+                                    tuition,   0,
+                                    paid,      QStringLiteral("%1").arg(i)};
+            receiptRows << QVariantList{i,       stid, m.toString(),      paid, i, tuition,
+                                        tuition, 0,    session.CurSession};
+        }
+    }
+    bulkWrite(db, QStringLiteral("FeeMonthCrt"),
+              {"SNO", "Mont", "Yr", "MonthNo", "Clos", "GenDone"}, monthRows);
+    bulkWrite(db, QStringLiteral("MonthFee"),
+              {"STID", "SNO", "Dat", "Mont", "MonthNo", "SchSession", "TutionFT", "TutionF", "Fine",
+               "LtFine", "Disc", "Total", "Prev", "GTotal", "Rec", "Bal", "RecDate", "CRNo"},
+              feeRows);
+    // each student's session summary as the history's payments left it
+    QList<QVariantList> summaries;
+    QStringList summaryCols{"STID", "SchSession"};
+    for (int k = 1; k <= 12; ++k)
+        summaryCols << Month::shortName(k) + QLatin1Char('F')
+                    << Month::shortName(k) + QLatin1Char('R')
+                    << Month::shortName(k) + QLatin1Char('B');
+    for (const auto &[stid, tuition] : students) {
+        QVariantList row{stid, session.CurSession};
+        for (int k = 1; k <= 12; ++k) {
+            // months of that name among the history: each paid in full
+            const bool charged = months >= 12 || [&] {
+                Month h = first;
+                for (int i = 0; i < months; ++i) {
+                    h = h.previous();
+                    if (h.month() == k)
+                        return true;
+                }
+                return false;
+            }();
+            row << (charged ? QVariant(tuition) : QVariant())
+                << (charged ? QVariant(tuition) : QVariant())
+                << (charged ? QVariant(0) : QVariant());
+        }
+        summaries << row;
+    }
+    bulkWrite(db, QStringLiteral("SessionFee"), summaryCols, summaries);
+    bulkWrite(db, QStringLiteral("RecDetail"),
+              {"SNO", "STID", "Mont", "dat", "RecNo", "Gtotal", "Rec", "Bal", "SchSession"},
+              receiptRows);
+    if (db.isPostgres())
+        db.exec(QStringLiteral("VACUUM ANALYZE"));
+    else
+        db.exec(QStringLiteral("ANALYZE"));
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -31,15 +224,25 @@ int main(int argc, char **argv)
     int students = 10000;
     int payments = 1000;
     int rounds = 3;
-    for (int i = 0; i + 1 < args.size(); i += 2) {
-        if (args.at(i) == QLatin1String("--db"))
-            dbText = args.at(i + 1);
+    int history = 0;
+    bool syncOff = false;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--sync-off")) {
+            syncOff = true;
+            continue;
+        }
+        if (i + 1 >= args.size())
+            break;
+        if (args.at(i) == QLatin1String("--history-months"))
+            history = qMax(0, args.at(++i).toInt());
+        else if (args.at(i) == QLatin1String("--db"))
+            dbText = args.at(++i);
         else if (args.at(i) == QLatin1String("--students"))
-            students = args.at(i + 1).toInt();
+            students = args.at(++i).toInt();
         else if (args.at(i) == QLatin1String("--payments"))
-            payments = args.at(i + 1).toInt();
+            payments = args.at(++i).toInt();
         else if (args.at(i) == QLatin1String("--rounds"))
-            rounds = qMax(1, args.at(i + 1).toInt());
+            rounds = qMax(1, args.at(++i).toInt());
     }
     payments = qMin(payments, students / 2);
     QTemporaryDir dir;
@@ -76,7 +279,8 @@ int main(int argc, char **argv)
     };
     try {
         auto db = Database::open(url);
-        out << url.toString() << "  " << db->serverVersion() << "\n";
+        out << url.toString() << "  " << db->serverVersion()
+            << (syncOff ? "  synchronous_commit off" : "") << "\n";
         {
             InstallOptions opt;
             opt.adminPassword = QStringLiteral("bench-admin");
@@ -85,8 +289,18 @@ int main(int argc, char **argv)
             demo.students = students;
             fillDemoSchool(*db, demo);
         }
+        if (syncOff && db->isPostgres())
+            db->exec(QStringLiteral("SET synchronous_commit = off"));
         Session session(*db);
         session.loadGlobals();
+        const Month firstMonth = feeMonthChoices(*db, session.today()).selected;
+        if (history > 0) {
+            time(QStringLiteral("history: %1 closed months in bulk").arg(history),
+                 [&] { buildHistory(*db, session, firstMonth, history); });
+            out << "history rows: " << CountRecords(*db, QStringLiteral("MonthFee"), QString())
+                << " fee records, " << CountRecords(*db, QStringLiteral("RecDetail"), QString())
+                << " receipts\n";
+        }
         GenerationRequest req;
         req.month = feeMonthChoices(*db, session.today()).selected;
         req.criteria = loadFeeCriteria(*db, session, req.month);
@@ -102,10 +316,11 @@ int main(int argc, char **argv)
         Cost gen, bare, pay, barePay;
         for (int round = 1; round <= rounds; ++round) {
             out << "round " << round << "\n";
-            db->exec(QStringLiteral("DELETE FROM RecDetail"));
-            db->exec(QStringLiteral("DELETE FROM SessionFee"));
-            db->exec(QStringLiteral("DELETE FROM MonthFee"));
-            db->exec(QStringLiteral("DELETE FROM FeeMonthCrt"));
+            // the month under test goes; the history stays
+            db->exec(QStringLiteral("DELETE FROM RecDetail WHERE Mont = ?"), {month});
+            // the summary keeps the history's months; the generation posts this month again
+            db->exec(QStringLiteral("DELETE FROM MonthFee WHERE Mont = ?"), {month});
+            db->exec(QStringLiteral("DELETE FROM FeeMonthCrt WHERE Mont = ?"), {month});
             session.CurFeeMonth.clear();
 
             // (a) the month for everyone, then the same rows written bare
@@ -128,18 +343,13 @@ int main(int argc, char **argv)
                         r << q.value(i);
                     rows << r;
                 }
-                db->exec(QStringLiteral("DELETE FROM MonthFee"));
+                db->exec(QStringLiteral("DELETE FROM MonthFee WHERE Mont = ?"), {month});
             }
-            bare.keepBest(time(
-                QStringLiteral("bare insert of the same %1 MonthFee rows").arg(rows.size()), [&] {
-                    Transaction tx(*db);
-                    SqlQuery ins(*db, QStringLiteral("INSERT INTO MonthFee (%1) VALUES (?%2)")
-                                          .arg(cols.join(QStringLiteral(", ")),
-                                               QStringLiteral(", ?").repeated(cols.size() - 1)));
-                    for (const QVariantList &r : rows)
-                        ins.exec(r);
-                    tx.commit();
-                }));
+            bare.keepBest(time(QStringLiteral("bulk write of the same %1 MonthFee rows (%2)")
+                                   .arg(rows.size())
+                                   .arg(db->isPostgres() ? QStringLiteral("COPY")
+                                                         : QStringLiteral("sqlite3 prepared")),
+                               [&] { bulkWrite(*db, QStringLiteral("MonthFee"), cols, rows); }));
             time(QStringLiteral("re-generate %1 (every record exists)").arg(month),
                  [&] { generateFees(*db, session, req); });
 
@@ -174,7 +384,7 @@ int main(int argc, char **argv)
                 add(bareCost, [&] {
                     Transaction tx(*db);
                     upd.exec({100, 100, payments + i, month});
-                    ins.exec({1, payments + i, month, today, 200000 + i, 1000, 100, 900,
+                    ins.exec({history + 1, payments + i, month, today, 200000 + i, 1000, 100, 900,
                               session.CurSession});
                     tx.commit();
                 });
@@ -188,11 +398,21 @@ int main(int argc, char **argv)
             pay.keepBest(counterCost);
             barePay.keepBest(bareCost);
             if (round == rounds) {
+                UpgradeHooks hooks;
+                hooks.reconcileReceipts = [](Database &d) { ReconcileReceipts(d); };
+                hooks.reconcileOpenMonth = [](Database &d) { ReconcileOpenMonthReceipts(d); };
+                time(QStringLiteral("login: update with the open month's receipt repair"), [&] {
+                    Upgrader::run(*db, hooks, true);
+                    Session s(*db);
+                    s.loadGlobals();
+                });
+                time(QStringLiteral("full receipt repair (Database Update)"),
+                     [&] { ReconcileReceipts(*db); });
                 QList<FeeViolation> broken;
                 time(QStringLiteral("fee check of the whole database"),
                      [&] { broken = checkFees(*db); });
                 out << "fee check: " << broken.size()
-                    << " violation(s), all from the bare receipts\n";
+                    << " violation(s), all from the bare payments\n";
             }
         }
         const auto ratio = [](double a, double b) { return QString::number(a / b, 'f', 2); };

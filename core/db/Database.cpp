@@ -12,6 +12,13 @@
 
 #include <stdexcept>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 QAtomicInt g_connectionCounter;
 
@@ -59,32 +66,87 @@ Database::~Database()
 
 std::unique_ptr<Database> Database::open(const DbUrl &url, const PasswordPrompt &prompt)
 {
-    return openWith(url, prompt, QString());
+    return openWith(url, prompt, QString(), false);
+}
+
+std::unique_ptr<Database> Database::openReadOnly(const DbUrl &url, const PasswordPrompt &prompt)
+{
+    return openWith(url, prompt, QString(), true);
 }
 
 std::unique_ptr<Database> Database::openAnother() const
 {
-    return openWith(m_url, {}, m_password);
+    return openWith(m_url, {}, m_password, m_readOnly);
 }
 
+namespace {
+
+// Creates the folders of path that are missing with mode 0700.
+bool makePrivatePath(const QString &dir)
+{
+    QStringList missing;
+    QFileInfo fi(dir);
+    while (!fi.exists()) {
+        missing.prepend(fi.absoluteFilePath());
+        const QString parent = fi.absolutePath();
+        if (parent == fi.absoluteFilePath())
+            break;
+        fi = QFileInfo(parent);
+    }
+    for (const QString &d : missing) {
+        if (::mkdir(QFile::encodeName(d).constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    return true;
+}
+
+// The database file, created empty with mode 0600 when missing, so that the engine never
+// creates it with the process's default mode.
+bool makePrivateFile(const QString &path)
+{
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+} // namespace
+
 std::unique_ptr<Database> Database::openWith(const DbUrl &url, const PasswordPrompt &prompt,
-                                             const QString &password)
+                                             const QString &password, bool readOnly)
 {
     if (!url.isValid())
         throw DbError(url.error(), {}, DbError::Kind::Connection);
 
     const QString name = QStringLiteral("school-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1));
     std::unique_ptr<Database> self(new Database(url, name));
+    self->m_readOnly = readOnly;
 
     if (url.engine() == DbUrl::Engine::SQLite) {
+        const QString file = url.filePath();
+        if (readOnly && !QFileInfo(file).isFile())
+            throw DbError(QStringLiteral("There is no database file %1.").arg(file), {},
+                          DbError::Kind::Connection);
+        if (!readOnly && !QFileInfo::exists(file) &&
+            (!makePrivatePath(QFileInfo(file).absolutePath()) || !makePrivateFile(file)))
+            throw DbError(QStringLiteral("Cannot create the database file %1: %2")
+                              .arg(file, QString::fromLocal8Bit(std::strerror(errno))),
+                          {}, DbError::Kind::Connection);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        QDir().mkpath(QFileInfo(url.filePath()).absolutePath());
-        db.setDatabaseName(url.filePath());
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        db.setDatabaseName(file);
+        db.setConnectOptions(
+            readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000;QSQLITE_OPEN_READONLY")
+                     : QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
         if (!db.open())
             throw DbError(QStringLiteral("Cannot open the database file %1: %2")
-                              .arg(url.filePath(), db.lastError().text()),
+                              .arg(file, db.lastError().text()),
                           {}, DbError::Kind::Connection);
+        if (readOnly) {
+            self->exec(QStringLiteral("PRAGMA query_only = ON"));
+            return self;
+        }
         self->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
         self->scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
         self->exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
@@ -132,6 +194,8 @@ std::unique_ptr<Database> Database::openWith(const DbUrl &url, const PasswordPro
                           {}, DbError::Kind::Connection);
     }
     self->exec(QStringLiteral("SET client_min_messages TO WARNING"));
+    if (readOnly)
+        self->exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
     return self;
 }
 

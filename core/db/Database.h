@@ -22,7 +22,13 @@ public:
     using PasswordPrompt =
         std::function<std::optional<QString>(const DbUrl &url, const QString &serverMessage)>;
 
+    // An embedded database file that does not exist yet is created readable by its owner
+    // only, in a folder made for it likewise: it holds children's records and password hashes.
     static std::unique_ptr<Database> open(const DbUrl &url, const PasswordPrompt &prompt = {});
+    // For commands that only read: creates no file or folder (a missing file is an error),
+    // works on a read-only file, and the server refuses any write.
+    static std::unique_ptr<Database> openReadOnly(const DbUrl &url,
+                                                  const PasswordPrompt &prompt = {});
     // A new connection to the same database, for another thread (a connection belongs to the
     // thread that opened it). Call it from the thread that will use the result. A password
     // typed for this connection is used again without asking.
@@ -61,7 +67,7 @@ private:
     Database(const DbUrl &url, const QString &connectionName);
 
     static std::unique_ptr<Database> openWith(const DbUrl &url, const PasswordPrompt &prompt,
-                                              const QString &password);
+                                              const QString &password, bool readOnly);
 
     DbUrl m_url;
     Dialect m_dialect;
@@ -69,6 +75,7 @@ private:
     QString m_password;
     QString m_connectionName;
     int m_txDepth = 0;
+    bool m_readOnly = false;
 };
 
 DbError makeDbError(const QSqlError &error, const QString &sql);

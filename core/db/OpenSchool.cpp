@@ -14,3 +14,12 @@ std::unique_ptr<Database> openSchoolDatabase(const DbUrl &url,
     SchemaInstaller::preparePrivateTables(*db);
     return db;
 }
+
+std::unique_ptr<Database> openSchoolDatabaseReadOnly(const DbUrl &url,
+                                                     const Database::PasswordPrompt &prompt)
+{
+    auto db = Database::openReadOnly(url, prompt);
+    if (!SchemaInstaller::isInstalled(*db))
+        throw SchemaError(("The database " + url.toString() + " holds no school.").toStdString());
+    return db;
+}

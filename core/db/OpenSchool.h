@@ -9,3 +9,8 @@
 // database holds no school.
 std::unique_ptr<Database> openSchoolDatabase(const DbUrl &url,
                                              const Database::PasswordPrompt &prompt = {});
+
+// The same for a command that only reads: nothing is created or written (see
+// Database::openReadOnly); the connection's scratch rows are not prepared.
+std::unique_ptr<Database> openSchoolDatabaseReadOnly(const DbUrl &url,
+                                                     const Database::PasswordPrompt &prompt = {});

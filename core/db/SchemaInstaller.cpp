@@ -63,10 +63,17 @@ QStringList SchemaInstaller::createTableStatements(const Dialect &dialect, const
                    .arg(indexName(QStringLiteral("uq"), t.name, u), t.name,
                         u.join(QStringLiteral(", ")));
     for (const QStringList &ix : t.indexes)
-        out << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                   .arg(indexName(QStringLiteral("ix"), t.name, ix), t.name,
-                        ix.join(QStringLiteral(", ")));
+        out << createIndexStatement(t.name, ix);
     return out;
+}
+
+QString SchemaInstaller::createIndexStatement(const QString &table, const QStringList &columns,
+                                              bool ifMissing)
+{
+    return QStringLiteral("CREATE INDEX %1%2 ON %3 (%4)")
+        .arg(ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString(),
+             indexName(QStringLiteral("ix"), table, columns), table,
+             columns.join(QStringLiteral(", ")));
 }
 
 bool SchemaInstaller::isInstalled(Database &db)

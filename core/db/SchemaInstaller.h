@@ -25,6 +25,10 @@ public:
     static QStringList createTableStatements(const Dialect &dialect, const TableDef &table,
                                              bool temporary = false);
     static QString columnDefinition(const Dialect &dialect, const ColumnDef &column);
+    // The statement that creates a table's index under the name a new database gives it;
+    // with ifMissing it leaves an existing one alone (for the upgrade steps).
+    static QString createIndexStatement(const QString &table, const QStringList &columns,
+                                        bool ifMissing = false);
 
     // True when the database already holds the school's tables.
     static bool isInstalled(Database &db);

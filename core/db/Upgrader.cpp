@@ -217,6 +217,14 @@ void Upgrader::runAction(Database &db, const QString &action, const QString &whe
         const QStringList parts = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         for (int i = 1; i < parts.size(); ++i)
             ensureColumn(db, parts.at(0), parts.at(i), QString(), where);
+    } else if (word == QLatin1String("index")) {
+        // an index the table declares, made when missing
+        const QStringList parts = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const TableDef *t = SchemaCatalog::builtin().table(parts.value(0));
+        if (!t || parts.size() < 2 || !t->indexes.contains(parts.mid(1)))
+            throw SchemaError((where + ": not an index of the schema: " + rest).toStdString());
+        if (db.hasTable(t->name))
+            db.exec(SchemaInstaller::createIndexStatement(t->name, parts.mid(1), true));
     } else if (word == QLatin1String("info")) {
         const int sno = rest.section(QLatin1Char(' '), 0, 0).toInt();
         ensureInfo(db, sno, parseAssignments(rest.section(QLatin1Char(' '), 1), where));
@@ -232,7 +240,7 @@ void Upgrader::runAction(Database &db, const QString &action, const QString &whe
     }
 }
 
-UpgradeReport Upgrader::run(Database &db, const UpgradeHooks &hooks)
+UpgradeReport Upgrader::run(Database &db, const UpgradeHooks &hooks, bool atLogin)
 {
     UpgradeReport report;
     report.levelBefore = readLevel(db);
@@ -261,7 +269,9 @@ UpgradeReport Upgrader::run(Database &db, const UpgradeHooks &hooks)
     {
         // the closing statements: receipt repair, then inactive students leave sibling groups
         Transaction tx(db);
-        if (hooks.reconcileReceipts)
+        if (atLogin && hooks.reconcileOpenMonth)
+            hooks.reconcileOpenMonth(db);
+        else if (hooks.reconcileReceipts)
             hooks.reconcileReceipts(db);
         db.exec(QStringLiteral("DELETE FROM Sibling WHERE STID IN "
                                "(SELECT STID FROM Student WHERE ACT = 0)"));

@@ -12,6 +12,9 @@ struct UpgradeHooks
 {
     // Adds the missing receipt-detail rows of fee months that show a received amount.
     std::function<void(Database &)> reconcileReceipts;
+    // The same bounded to what can be missing (the open month), for the update at login;
+    // the full repair stays with "Database Update" and schoolctl upgrade.
+    std::function<void(Database &)> reconcileOpenMonth;
 };
 
 struct UpgradeReport
@@ -27,7 +30,7 @@ struct UpgradeReport
 class Upgrader
 {
 public:
-    static constexpr int CurrentLevel = 111;
+    static constexpr int CurrentLevel = 112;
 
     struct Step
     {
@@ -46,7 +49,8 @@ public:
 
     // The update that runs at every login and from "Database Update": the due steps, each
     // in its own transaction, then the views and the closing statements.
-    static UpgradeReport run(Database &db, const UpgradeHooks &hooks = {});
+    // At login the receipt repair is the bounded one when the hooks have it.
+    static UpgradeReport run(Database &db, const UpgradeHooks &hooks = {}, bool atLogin = false);
     // "Update All": level back to 0, then every step again. Existing rows are not changed.
     static UpgradeReport runAll(Database &db, const UpgradeHooks &hooks = {});
 

@@ -46,13 +46,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("level"); // "" = no row 25
         QTest::addColumn<QString>("steps");
         QTest::addColumn<int>("after");
-        QTest::newRow("no row") << QString() << "Z Y X W V U T S R Q P O N" << 111;
+        QTest::newRow("no row") << QString() << "Z Y X W V U T S R Q P O M N" << 112;
         QTest::newRow("0") << "0"
-                           << "Z Y X W V U T S R Q P O N" << 111;
+                           << "Z Y X W V U T S R Q P O M N" << 112;
         QTest::newRow("105") << "105"
-                             << "T S R Q P O N" << 111;
+                             << "T S R Q P O M N" << 112;
         QTest::newRow("111") << "111"
-                             << "N" << 111;
+                             << "M N" << 112;
+        QTest::newRow("112") << "112"
+                             << "N" << 112;
         QTest::newRow("50") << "50"
                             << "" << 50;
         QTest::newRow("200") << "200"
@@ -84,8 +86,8 @@ private Q_SLOTS:
         const auto before = snapshot(*db);
         for (int round = 0; round < 2; ++round) {
             const UpgradeReport r = Upgrader::runAll(*db);
-            QCOMPARE(r.stepsRun.size(), 13);
-            QCOMPARE(r.levelAfter, 111);
+            QCOMPARE(r.stepsRun.size(), 14);
+            QCOMPARE(r.levelAfter, 112);
             QCOMPARE(snapshot(*db), before);
         }
     }
@@ -105,6 +107,33 @@ private Q_SLOTS:
         QVERIFY(db->hasTable(QStringLiteral("TempStIDCard")));
         QCOMPARE(LookupValue(*db, "Student", "Nationality", "STID = 1").toString(),
                  QStringLiteral("Pakistani"));
+    }
+
+    // Months of a database from before the generation state finished their first generation.
+    void olderFeeMonthsCountAsFinished()
+    {
+        auto db = TestDb::createInstalled();
+        db->exec(QStringLiteral("ALTER TABLE FeeMonthCrt DROP COLUMN GenDone"));
+        db->exec(QStringLiteral("INSERT INTO FeeMonthCrt (SNO, Mont, Clos) VALUES (1, 'Mar-2025', "
+                                "1), (2, 'Apr-2025', 0)"));
+        db->exec(QStringLiteral("UPDATE info SET Valu = '111' WHERE SNO = 25"));
+        const UpgradeReport r = Upgrader::run(*db);
+        QCOMPARE(r.stepsRun, (QStringList{QStringLiteral("M"), QStringLiteral("N")}));
+        QCOMPARE(CountRecords(*db, "FeeMonthCrt", "GenDone = 1"), qint64(2));
+        QCOMPARE(r.levelAfter, 112);
+    }
+
+    // At login the receipt repair is the bounded one; "Database Update" runs the full one.
+    void loginRunsTheBoundedReceiptRepair()
+    {
+        auto db = TestDb::createInstalled();
+        QStringList calls;
+        UpgradeHooks hooks;
+        hooks.reconcileReceipts = [&](Database &) { calls << QStringLiteral("full"); };
+        hooks.reconcileOpenMonth = [&](Database &) { calls << QStringLiteral("open month"); };
+        Upgrader::run(*db, hooks, true);
+        Upgrader::run(*db, hooks);
+        QCOMPARE(calls, (QStringList{QStringLiteral("open month"), QStringLiteral("full")}));
     }
 
     void everyLoginTidiesSiblingGroups()

@@ -87,6 +87,12 @@ struct FeeSchool
                 "INSERT INTO MonthFee (STID, SNO, Mont, SchSession, TutionF, Fine, LtFine, Disc, "
                 "Total, Prev, GTotal, Rec, Bal) VALUES (?, ?, ?, ?, ?, 0, 0, 0, ?, 0, ?, 0, ?)"),
             {stid, sno, month, session->CurSession, balance, balance, balance, balance});
+        // posted to the session summary as the month's generation and payments did
+        db->exec(QStringLiteral("INSERT INTO SessionFee (STID, SchSession, %1F, %1R, %1B) VALUES "
+                                "(?, ?, ?, 0, ?) ON CONFLICT (STID, SchSession) DO UPDATE SET "
+                                "%1F = excluded.%1F, %1R = excluded.%1R, %1B = excluded.%1B")
+                     .arg(month.left(3)),
+                 {stid, session->CurSession, balance, balance});
     }
 
     qint64 value(const QString &column, qint64 stid, const QString &month)

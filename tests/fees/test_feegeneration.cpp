@@ -494,10 +494,95 @@ private Q_SLOTS:
         s.db->exec(QStringLiteral("UPDATE RecDetail SET Bal = 1 WHERE STID = 1"));
         s.db->exec(
             QStringLiteral("UPDATE MonthFee SET Rec = 450, Bal = GTotal - 450 WHERE STID = 1"));
+        // what a receipt prints besides the record: its receipt list and the session summary
+        s.db->exec(QStringLiteral("UPDATE MonthFee SET CRNo = '5,9' WHERE STID = 1"));
+        s.db->exec(QStringLiteral("UPDATE SessionFee SET AprF = 1 WHERE STID = 2"));
         QStringList rules;
         for (const FeeViolation &v : checkFees(*s.db))
             rules << QStringLiteral("%1 %2").arg(v.stid).arg(v.rule);
-        QCOMPARE(rules, (QStringList{"1 Rec", "1 Receipt chain", "2 Total"}));
+        // student 1's Rec changed without its summary: AprR and AprB disagree
+        QCOMPARE(rules, (QStringList{"1 CRNo", "1 Rec", "1 Receipt chain", "1 SessionFee",
+                                     "1 SessionFee", "2 SessionFee", "2 Total"}));
+    }
+
+    // A first generation stopped after some batches (the program killed) and run again gives
+    // exactly the records of a generation that was never interrupted, late fines included.
+    void interruptedFirstGenerationIsFinished()
+    {
+        const auto build = [](FeeSchool &s) {
+            s.addClass(1, 1000, {{"ExamF", 300}});
+            s.addVehicle(7, 900);
+            for (int i = 1; i <= 7; ++i) {
+                s.addStudent(i, QStringLiteral("S%1").arg(i), 1, false, i % 2 ? 7 : 0);
+                s.addClosedMonth(i, 1, "Mar-2025", 8000 + 1500 * i);
+            }
+        };
+        GenerationRequest r = request("Apr-2025", {MonthFlag::Transp, MonthFlag::Exam});
+        r.criteria.transportDays = 15;
+        r.criteria.fine = true;
+        r.criteria.finePercent = 5;
+        r.criteria.fineThreshold = 10000;
+        r.batchSize = 2;
+
+        FeeSchool whole;
+        build(whole);
+        QVERIFY(generateFees(*whole.db, *whole.session, r).ok());
+        QVERIFY(!firstGenerationUnfinished(*whole.db, r.month));
+        QCOMPARE(whole.value("LtFine", 7, "Apr-2025"), qint64(925));
+
+        FeeSchool cut;
+        build(cut);
+        GenerationRequest killed = r;
+        killed.progress = [](int done, int) {
+            if (done >= 4)
+                throw std::runtime_error("killed");
+            return true;
+        };
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, generateFees(*cut.db, *cut.session, killed));
+        QCOMPARE(CountRecords(*cut.db, "MonthFee", "Mont = 'Apr-2025'"), qint64(4));
+        QVERIFY(firstGenerationUnfinished(*cut.db, r.month));
+
+        // run again as the form and the command line do: with the month's saved criteria
+        Session again(*cut.db);
+        again.setToday(cut.session->today());
+        again.loadGlobals();
+        GenerationRequest rerun = request("Apr-2025");
+        rerun.criteria = loadFeeCriteria(*cut.db, again, rerun.month);
+        const GenerationResult res = generateFees(*cut.db, again, rerun);
+        QVERIFY2(res.ok(), qPrintable(res.message));
+        QVERIFY(res.firstGeneration);
+        QVERIFY(res.resumed);
+        QVERIFY2(res.message.contains(QLatin1String("had not finished")), qPrintable(res.message));
+        QVERIFY(!firstGenerationUnfinished(*cut.db, r.month));
+        QCOMPARE(cut.fingerprint(), whole.fingerprint());
+        QCOMPARE(violations(*cut.db), QString());
+
+        // a later run is a re-generation again
+        const GenerationResult later = generateFees(*cut.db, again, rerun);
+        QVERIFY(!later.firstGeneration);
+        QVERIFY(!later.resumed);
+        QCOMPARE(cut.fingerprint(), whole.fingerprint());
+    }
+
+    // The "update fine" option governs a re-generation with the fine on; with the fine off the
+    // month charges no late fine.
+    void regenerationWithoutFineClearsTheLateFine()
+    {
+        FeeSchool s;
+        s.addClass(1, 1000);
+        s.addStudent(1, "Late", 1);
+        s.addClosedMonth(1, 1, "Mar-2025", 12000);
+        GenerationRequest r = request("Apr-2025");
+        r.criteria.fine = true;
+        r.criteria.finePercent = 5;
+        r.criteria.fineThreshold = 10000;
+        QVERIFY(generateFees(*s.db, *s.session, r).ok());
+        QCOMPARE(s.value("LtFine", 1, "Apr-2025"), qint64(600));
+        r.criteria.fine = false;
+        QVERIFY(generateFees(*s.db, *s.session, r).ok());
+        QCOMPARE(s.value("LtFine", 1, "Apr-2025"), qint64(0));
+        QCOMPARE(s.value("Bal", 1, "Apr-2025"), qint64(13000));
+        QCOMPARE(violations(*s.db), QString());
     }
 };
 

@@ -274,6 +274,7 @@ private Q_SLOTS:
             QStringLiteral(
                 "UPDATE MonthFee SET Rec = 250, Bal = GTotal - 250, RecDate = ? WHERE STID = 3"),
             {QDate(2025, 4, 12)});
+        PostSessionFee(*s.db, *s.session, 3);
         QCOMPARE(checkFees(*s.db).size(), 1);
         UpgradeHooks hooks;
         hooks.reconcileReceipts = ReconcileReceipts;
@@ -285,6 +286,26 @@ private Q_SLOTS:
         QCOMPARE(ReconcileReceipts(*s.db), 0);
         QCOMPARE(CountRecords(*s.db, "RecDetail", "STID = 1"), qint64(1));
         QCOMPARE(violations(*s.db), QString());
+    }
+
+    // The repair at login reads the open month only; the full one finds the older months.
+    void openMonthRepairLeavesHistoryToTheFullOne()
+    {
+        FeeSchool s;
+        makeSchool(s);
+        nextMonth(s, Month(2025, 5));
+        for (const char *month : {"Apr-2025", "May-2025"})
+            s.db->exec(QStringLiteral("UPDATE MonthFee SET Rec = 100, Bal = GTotal - 100 WHERE "
+                                      "STID = 3 AND Mont = ?"),
+                       {QString::fromLatin1(month)});
+        QCOMPARE(ReconcileOpenMonthReceipts(*s.db), 1);
+        QCOMPARE(CountRecords(*s.db, "RecDetail", "STID = 3 AND Mont = 'May-2025'"), qint64(1));
+        QCOMPARE(CountRecords(*s.db, "RecDetail", "STID = 3 AND Mont = 'Apr-2025'"), qint64(0));
+        QCOMPARE(ReconcileReceipts(*s.db), 1);
+        QCOMPARE(CountRecords(*s.db, "RecDetail", "STID = 3 AND Mont = 'Apr-2025'"), qint64(1));
+        QCOMPARE(
+            LookupValue(*s.db, "MonthFee", "CRNo", "STID = 3 AND Mont = 'Apr-2025'").toString(),
+            QStringLiteral("0"));
     }
 
     void twoCountersAtOnce()

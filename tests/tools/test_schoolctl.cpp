@@ -2,6 +2,8 @@
 #include "TestDb.h"
 #include "core/db/DataHelpers.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,7 +38,7 @@ private Q_SLOTS:
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY(!r.out.contains(QLatin1String("s3cret")));
         r = ctl({"--db", u, "level"});
-        QCOMPARE(r.out.trimmed(), QStringLiteral("111"));
+        QCOMPARE(r.out.trimmed(), QStringLiteral("112"));
         r = ctl({"--db", u, "demo", "--students", "120"});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         r = ctl({"--db", u, "upgrade"});
@@ -80,12 +82,13 @@ private Q_SLOTS:
         r = ctl({"--db", "mysql://x/y", "level"});
         QCOMPARE(r.code, 2);
         QVERIFY(!r.err.isEmpty());
-        r = ctl({"--db",
-                 "sqlite:" + QDir::tempPath() + "/no-school-here-" +
-                     QString::number(QCoreApplication::applicationPid()) + ".db",
-                 "level"});
+        const QString missing = QDir::tempPath() + "/no-school-here-" +
+                                QString::number(QCoreApplication::applicationPid()) + ".db";
+        r = ctl({"--db", "sqlite:" + missing, "level"});
         QCOMPARE(r.code, 1);
-        QVERIFY(r.err.contains(QLatin1String("holds no school")));
+        // a command that only reads creates no database at a mistyped path
+        QVERIFY2(r.err.contains(QLatin1String("no database file")), qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(missing));
         r = ctl({"demo", "--students", "many"});
         QCOMPARE(r.code, 2);
     }

@@ -11,6 +11,7 @@
 #include "core/report/ReportFormats.h"
 #include "core/report/ReportRegistry.h"
 #include "fees/FeeContributions.h"
+#include "fees/Payments.h"
 #include "students/StudentContributions.h"
 #include "tools/demo/DemoSchool.h"
 
@@ -123,7 +124,10 @@ int cmdUpgrade(const DbUrl &url, const QStringList &args)
             args, &rc))
         return rc;
     auto db = openSchoolDatabase(url, ttyPassword);
-    const UpgradeReport r = p.isSet(all) ? Upgrader::runAll(*db) : Upgrader::run(*db);
+    // the same closing repair as the program's own update at login
+    UpgradeHooks hooks;
+    hooks.reconcileReceipts = [](Database &d) { ReconcileReceipts(d); };
+    const UpgradeReport r = p.isSet(all) ? Upgrader::runAll(*db, hooks) : Upgrader::run(*db, hooks);
     printReport(r);
     return r.viewFailures.isEmpty() ? 0 : 1;
 }
@@ -135,7 +139,7 @@ int cmdLevel(const DbUrl &url, const QStringList &args)
     if (!parseArgs(p, QStringLiteral("level"),
                    QStringLiteral("Prints the database's update level."), args, &rc))
         return rc;
-    auto db = openSchoolDatabase(url, ttyPassword);
+    auto db = openSchoolDatabaseReadOnly(url, ttyPassword);
     out() << Upgrader::readLevel(*db) << "\n";
     return 0;
 }

@@ -2,9 +2,12 @@
 
 #include "Commands.h"
 
+#include "core/Money.h"
 #include "core/Refusal.h"
 #include "core/Session.h"
+#include "core/db/DataHelpers.h"
 #include "core/db/OpenSchool.h"
+#include "fees/CounterDesk.h"
 #include "fees/FeeCheck.h"
 #include "fees/FeeGeneration.h"
 #include "fees/Payments.h"
@@ -13,6 +16,9 @@
 #include <QTextStream>
 
 namespace {
+
+// Student, class and section IDs: positive, well inside the integer columns.
+constexpr qint64 MaxId = 999'999'999'999LL;
 
 const QString kHelp =
     QStringLiteral("Usage: schoolctl [--db URL] fees COMMAND [options]\n\n"
@@ -25,33 +31,60 @@ const QString kHelp =
                    "schoolctl fees COMMAND --help describes a command.\n");
 
 std::optional<qint64> wholeNumber(const QCommandLineParser &p, const QCommandLineOption &o,
-                                  const char *what)
+                                  const char *what, qint64 min, qint64 max)
 {
-    bool ok = false;
-    const qint64 v = p.value(o).toLongLong(&ok);
-    if (!ok) {
-        err() << what << " needs a whole number.\n";
-        return std::nullopt;
-    }
+    const auto v = parseWholeNumber(p.value(o), min, max);
+    if (!v)
+        err() << what << " needs a whole number of " << min << " to " << max << ", not \""
+              << p.value(o) << "\".\n";
     return v;
 }
 
-// "adm,exam,transport:15,fine:5:10000" onto the criteria; false (and a message) when an
-// item is not understood.
+// Dates the office can mean: a typing slip such as 0025 or 20250 is refused, not stored.
+std::optional<QDate> saneDate(const QCommandLineParser &p, const QCommandLineOption &o,
+                              const char *what)
+{
+    const QDate d = QDate::fromString(p.value(o).trimmed(), Qt::ISODate);
+    if (!d.isValid() || d.year() < 1990 || d.year() > 2100) {
+        err() << what
+              << " needs a date between 1990-01-01 and 2100-12-31 such as 2025-04-10, not \""
+              << p.value(o) << "\".\n";
+        return std::nullopt;
+    }
+    return d;
+}
+
+// "adm,exam,transport:15,fine:5:10000" (or "none") onto the criteria; false (and a
+// message) when an item is not understood or a value is out of its range.
 bool applyHeads(const QString &text, FeeCriteria &c)
 {
+    if (text.trimmed().isEmpty()) {
+        err() << "--heads needs the heads to charge; write --heads none for tuition and computer "
+                 "fees alone.\n";
+        return false;
+    }
+    if (text.trimmed().compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
+        return true;
     for (const QString &raw : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QStringList parts = raw.trimmed().split(QLatin1Char(':'));
         const QString key = parts.first().toLower();
-        bool ok = true;
         if (key == QLatin1String("fine")) {
             c.fine = true;
-            if (parts.size() > 1)
-                c.finePercent = parts.at(1).toDouble(&ok);
-            if (ok && parts.size() > 2)
-                c.fineThreshold = parts.at(2).toLongLong(&ok);
-            if (!ok || parts.size() > 3) {
-                err() << "Use fine:PERCENT[:THRESHOLD], not " << raw << "\n";
+            bool ok = parts.size() <= 3;
+            if (ok && parts.size() > 1) {
+                const auto percent = parsePercent(parts.at(1));
+                ok = percent.has_value();
+                c.finePercent = percent.value_or(0);
+            }
+            if (ok && parts.size() > 2) {
+                const auto threshold = parseWholeNumber(parts.at(2), 0, MaxMoney);
+                ok = threshold.has_value();
+                c.fineThreshold = threshold.value_or(0);
+            }
+            if (!ok) {
+                err() << "Use fine:PERCENT[:THRESHOLD] with a percentage of 0 to 100 and a "
+                         "threshold of "
+                      << moneyRangeText() << ", not " << raw << "\n";
                 return false;
             }
             continue;
@@ -70,13 +103,34 @@ bool applyHeads(const QString &text, FeeCriteria &c)
             return false;
         }
         c.set(flag->flag, true);
-        if (flag->flag == MonthFlag::Transp && parts.size() > 1)
-            c.transportDays = parts.at(1).toInt(&ok);
-        if (!ok || parts.size() > (flag->flag == MonthFlag::Transp ? 2 : 1) ||
-            c.transportDays < 0) {
-            err() << "Cannot read " << raw << "\n";
+        const bool transport = flag->flag == MonthFlag::Transp;
+        bool ok = parts.size() <= (transport ? 2 : 1);
+        if (ok && transport && parts.size() > 1) {
+            const auto days = parseWholeNumber(parts.at(1), 0, 31);
+            ok = days.has_value();
+            c.transportDays = int(days.value_or(0));
+        }
+        if (!ok) {
+            err() << "Cannot read " << raw
+                  << (transport ? " (transport:DAYS takes 0 to 31 days)" : "") << "\n";
             return false;
         }
+    }
+    return true;
+}
+
+// A class and section given on the command line must exist, the section in that class.
+bool sectionExists(Database &db, qint64 classId, qint64 secId)
+{
+    if (CountRecords(db, QStringLiteral("Classes"), QStringLiteral("ClassID = ?"), {classId}) ==
+        0) {
+        err() << "There is no class " << classId << ".\n";
+        return false;
+    }
+    if (CountRecords(db, QStringLiteral("Sect"), QStringLiteral("SecID = ? AND ClassID = ?"),
+                     {secId, classId}) == 0) {
+        err() << "Class " << classId << " has no section " << secId << ".\n";
+        return false;
     }
     return true;
 }
@@ -92,8 +146,9 @@ int generate(const DbUrl &url, const QStringList &args)
         QStringLiteral("heads"),
         QStringLiteral(
             "Heads charged this month, comma separated: adm, prom, exam, sport, event, misc, "
-            "transport[:DAYS], hfee, hadm, hprom, bise, stat, security, fine:PERCENT[:THRESHOLD]. "
-            "Without it the month's saved heads are used."),
+            "transport[:DAYS], hfee, hadm, hprom, bise, stat, security, fine:PERCENT[:THRESHOLD]; "
+            "none for tuition and computer fees alone. Without it the month's saved heads are "
+            "used."),
         QStringLiteral("list"));
     const QCommandLineOption cls(QStringLiteral("class"),
                                  QStringLiteral("Only this class (with --section)."),
@@ -143,19 +198,29 @@ int generate(const DbUrl &url, const QStringList &args)
             return 2;
     }
     if (p.isSet(due)) {
-        req.criteria.dueDate = QDate::fromString(p.value(due), Qt::ISODate);
-        if (!req.criteria.dueDate.isValid()) {
-            err() << "--due needs a date such as 2025-04-10.\n";
+        const auto d = saneDate(p, due, "--due");
+        if (!d)
             return 2;
-        }
+        req.criteria.dueDate = *d;
     }
     if (p.isSet(cls)) {
-        const auto c = wholeNumber(p, cls, "--class");
-        const auto s = wholeNumber(p, sec, "--section");
+        const auto c = wholeNumber(p, cls, "--class", 1, MaxId);
+        const auto s = wholeNumber(p, sec, "--section", 1, MaxId);
         if (!c || !s)
+            return 2;
+        if (!sectionExists(*db, *c, *s))
             return 2;
         req.classId = *c;
         req.secId = *s;
+    }
+    if (p.isSet(heads) && !feeMonthChoices(*db, session.today()).monthOpen) {
+        // a new month charged without them by a left-out word is worth a line
+        if (!req.criteria.on(MonthFlag::Transp))
+            err() << "Note: --heads has no transport: no transport is charged for "
+                  << req.month.toString() << ".\n";
+        if (!req.criteria.fine)
+            err() << "Note: --heads has no fine: no late fine is charged for "
+                  << req.month.toString() << ".\n";
     }
     req.updateFineOnRegeneration = p.isSet(updateFine);
     try {
@@ -188,7 +253,8 @@ int closeMonth(const DbUrl &url, const QStringList &args)
     Session session(*db);
     session.loadGlobals();
     try {
-        out() << "Closed the month " << closeActiveMonth(*db, session).toString() << ".\n";
+        const Month closed = closeActiveMonth(*db, session);
+        out() << "Closed the month " << closed.toString() << ".\n";
         return 0;
     } catch (const Refusal &e) {
         err() << e.text << "\n";
@@ -224,9 +290,13 @@ int pay(const DbUrl &url, const QStringList &args)
         return 2;
     }
     PaymentRequest req;
-    const auto stid = wholeNumber(p, student, "--student");
-    const auto amt = wholeNumber(p, amount, "--amount");
-    const auto rno = wholeNumber(p, receipt, "--receipt");
+    const auto stid = wholeNumber(p, student, "--student", 1, MaxId);
+    // plain digits: a script's "1,000" or "1e3" is refused, not read as something else
+    const auto amt = parseWholeNumber(p.value(amount), 0, MaxMoney);
+    if (!amt)
+        err() << "--amount needs " << moneyRangeText() << " in digits, not \"" << p.value(amount)
+              << "\".\n";
+    const auto rno = wholeNumber(p, receipt, "--receipt", 0, CounterDesk::MaxReceiptNo);
     if (!stid || !amt || !rno)
         return 2;
     req.stid = *stid;
@@ -234,11 +304,10 @@ int pay(const DbUrl &url, const QStringList &args)
     req.receiptNo = *rno;
     req.asAdmissionFee = p.isSet(admission);
     if (p.isSet(date)) {
-        req.date = QDate::fromString(p.value(date), Qt::ISODate);
-        if (!req.date.isValid()) {
-            err() << "--date needs a date such as 2025-04-10.\n";
+        const auto d = saneDate(p, date, "--date");
+        if (!d)
             return 2;
-        }
+        req.date = *d;
     }
     auto db = openSchoolDatabase(url);
     Session session(*db);
@@ -267,7 +336,7 @@ int check(const DbUrl &url, const QStringList &args)
                 "Checks every fee record (totals, arrears, receipts) and prints what is wrong."),
             args, &rc))
         return rc;
-    auto db = openSchoolDatabase(url);
+    auto db = openSchoolDatabaseReadOnly(url);
     const QList<FeeViolation> v = checkFees(*db);
     for (const FeeViolation &f : v)
         out() << f.toString() << "\n";

@@ -40,6 +40,7 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
 
     QString dbText;
+    bool dbGiven = false;
     while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
         const QString a = args.takeFirst();
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
@@ -52,8 +53,10 @@ int main(int argc, char **argv)
         }
         if (a == QLatin1String("--db") && !args.isEmpty()) {
             dbText = args.takeFirst();
+            dbGiven = true;
         } else if (a.startsWith(QLatin1String("--db="))) {
             dbText = a.mid(5);
+            dbGiven = true;
         } else {
             err() << "Unknown option " << a << "\n";
             usage(err());
@@ -62,6 +65,11 @@ int main(int argc, char **argv)
     }
     if (args.isEmpty()) {
         usage(err());
+        return 2;
+    }
+    // an empty --db (an unset variable in a script) must not mean the default database
+    if (dbGiven && dbText.trimmed().isEmpty()) {
+        err() << "--db needs a database such as sqlite:/path/school.db.\n";
         return 2;
     }
     const QString name = args.takeFirst();
@@ -79,6 +87,11 @@ int main(int argc, char **argv)
         try {
             const int rc = c.run(url, args);
             out().flush();
+            if (out().status() != QTextStream::Ok) {
+                err() << "Cannot write the output.\n";
+                err().flush();
+                return 1;
+            }
             return rc;
         } catch (const DbError &e) {
             err() << "Database error: " << e.message() << "\n";
