@@ -282,13 +282,15 @@ PromotionResult promote(Session &session, const PromotionRequest &request)
         }
     }
     // a section with students on roll that the map does not cover would be left behind
+    // (a student whose section no longer exists could have no row in it anyway)
     if (!defaultMap(db).isEmpty()) {
         const qint64 uncovered =
-            db.scalar(
-                  QStringLiteral("SELECT COUNT(*) FROM Student s WHERE s.ACT = 1 AND NOT EXISTS "
-                                 "(SELECT 1 FROM Promotion p WHERE p.SchSession = ? AND "
-                                 "p.ClassID = s.ClassID AND p.SecID = s.SecID)"),
-                  {oldSession})
+            db.scalar(QStringLiteral(
+                          "SELECT COUNT(*) FROM Student s JOIN Sect t ON t.SecID = s.SecID AND "
+                          "t.ClassID = s.ClassID WHERE s.ACT = 1 AND NOT EXISTS "
+                          "(SELECT 1 FROM Promotion p WHERE p.SchSession = ? AND "
+                          "p.ClassID = s.ClassID AND p.SecID = s.SecID)"),
+                      {oldSession})
                 .toLongLong();
         if (uncovered > 0) {
             result.refusal = incomplete;
