@@ -227,6 +227,79 @@ FillResult fillDefaultMap(Session &session)
     return result;
 }
 
+void prepareMap(Session &session)
+{
+    Database &db = session.db();
+    Transaction tx(db);
+    const QString &schSession = session.CurSession;
+    for (const MapRow &r : defaultMap(db)) {
+        if (CountRecords(db, QStringLiteral("Promotion"),
+                         QStringLiteral("SchSession = ? AND ClassID = ? AND SecID = ?"),
+                         {schSession, r.classId, r.sectionId}) > 0)
+            continue;
+        db.exec(QStringLiteral("INSERT INTO Promotion (SNO, SchSession, ClassID, ClassName, "
+                               "SecID, SecName, PClassid) VALUES (0, ?, ?, ?, ?, ?, ?)"),
+                {schSession, r.classId, r.className, r.sectionId, r.sectionName, r.toClassId});
+    }
+    qint64 sno = 0;
+    for (const MapRow &r : savedMap(db, schSession))
+        db.exec(QStringLiteral("UPDATE Promotion SET SNO = ? WHERE SchSession = ? AND "
+                               "ClassID = ? AND SecID = ?"),
+                {++sno, schSession, r.classId, r.sectionId});
+    tx.commit();
+}
+
+Refused refreshMap(Session &session)
+{
+    if (!Access::has(session, RightsSection, Access::Right::Edit))
+        return Refusal{Access::Title, Access::NoEdit, {}};
+    Transaction tx(session.db());
+    session.db().exec(QStringLiteral("DELETE FROM Promotion WHERE SchSession = ?"),
+                      {session.CurSession});
+    prepareMap(session);
+    tx.commit();
+    return std::nullopt;
+}
+
+Refused saveMapRow(Session &session, qint64 classId, qint64 sectionId, qint64 toClassId,
+                   qint64 toSectionId)
+{
+    if (!Access::has(session, RightsSection, Access::Right::Edit))
+        return Refusal{Access::Title, Access::NoEdit, {}};
+    Database &db = session.db();
+    Transaction tx(db);
+    const auto refusal = [](const QString &text) {
+        return Refusal{QStringLiteral("Save"), text, {}};
+    };
+    QString className = LeaveName;
+    QString sectionName = LeaveName;
+    if (toClassId != 0) {
+        className = LookupValue(db, QStringLiteral("Classes"), QStringLiteral("Name"),
+                                QStringLiteral("ClassID = ?"), {toClassId})
+                        .toString();
+        SqlQuery q(db, QStringLiteral("SELECT NAME FROM Sect WHERE SecID = ? AND ClassID = ?"));
+        q.exec({toSectionId, toClassId});
+        if (!q.next())
+            return refusal(QStringLiteral("Section is invalid"));
+        sectionName = q.value(0).toString();
+    } else {
+        toSectionId = 0;
+    }
+    // an empty name would read as a row never saved
+    if (className.trimmed().isEmpty())
+        className = QString::number(toClassId);
+    if (sectionName.trimmed().isEmpty())
+        sectionName = QString::number(toSectionId);
+    const int written = db.exec(
+        QStringLiteral("UPDATE Promotion SET PClassid = ?, PClassName = ?, PSecID = ?, "
+                       "PSecName = ? WHERE SchSession = ? AND ClassID = ? AND SecID = ?"),
+        {toClassId, className, toSectionId, sectionName, session.CurSession, classId, sectionId});
+    if (written != 1)
+        return refusal(QStringLiteral("The class and section have no row in the promotion map."));
+    tx.commit();
+    return std::nullopt;
+}
+
 PromotionResult promote(Session &session, const PromotionRequest &request)
 {
     PromotionResult result;

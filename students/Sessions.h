@@ -61,6 +61,20 @@ struct FillResult
 };
 FillResult fillDefaultMap(Session &session);
 
+// What opening the map does: a row for every class and section the session's map lacks,
+// with the default target class but unsaved, and the rows numbered 1, 2, 3... in class and
+// section order. Saved rows are kept. One transaction.
+void prepareMap(Session &session);
+// "Refresh": the session's map thrown away and prepared again. Needs the Edit right.
+Refused refreshMap(Session &session);
+// "Save" of one row: the students of the class and section go to the target class and
+// section (class 0: they leave). The names are taken from the classes and sections
+// themselves. Refused, writing nothing, without the Edit right, for a class and section
+// without a row in the map, and for a target class or section that does not exist or a
+// section of another class.
+Refused saveMapRow(Session &session, qint64 classId, qint64 sectionId, qint64 toClassId,
+                   qint64 toSectionId);
+
 enum class Criteria { AllStudents, OnlyPassed };
 
 struct PromotionRequest

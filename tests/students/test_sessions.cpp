@@ -57,8 +57,7 @@ struct GapSchool
     void completeMap()
     {
         QCOMPARE(Sessions::fillDefaultMap(session).unsaved, 1);
-        db->exec(QStringLiteral("UPDATE Promotion SET PSecID = 4, PClassName = 'Three', "
-                                "PSecName = 'A' WHERE ClassID = 1 AND SecID = 2"));
+        QVERIFY(!Sessions::saveMapRow(session, 1, 2, 3, 4));
     }
 
     QString place(qint64 stid) const
@@ -153,6 +152,55 @@ private Q_SLOTS:
         // filling again replaces, never doubles
         QCOMPARE(Sessions::fillDefaultMap(s.session).rows, 5);
         QCOMPARE(CountRecords(*s.db, QStringLiteral("Promotion"), QStringLiteral("1 = 1")), 5);
+    }
+
+    void openingTheMapAddsMissingRowsUnsaved()
+    {
+        GapSchool s;
+        QVERIFY(Sessions::saveMapRow(s.session, 3, 4, 0, 0)); // no map yet: refused
+        Sessions::prepareMap(s.session);
+        QCOMPARE(describe(Sessions::savedMap(*s.db, QStringLiteral("2098-99"))),
+                 QStringLiteral("1/1>3/0  ; 1/2>3/0  ; 3/4>7/0  ; 7/5>0/0  ; 7/6>0/0  "));
+        QVERIFY(!Sessions::saveMapRow(s.session, 3, 4, 7, 6));
+        QVERIFY(!Sessions::saveMapRow(s.session, 7, 5, 0, 0));
+        // a section added later gets its row; saved rows stay as they are
+        s.db->exec(QStringLiteral("INSERT INTO Sect (SecID, NAME, ClassID) VALUES (3, 'C', 1)"));
+        Sessions::prepareMap(s.session);
+        QCOMPARE(describe(Sessions::savedMap(*s.db, QStringLiteral("2098-99"))),
+                 QStringLiteral("1/1>3/0  ; 1/2>3/0  ; 1/3>3/0  ; 3/4>7/6 Seven B; "
+                                "7/5>0/0 Withdraw Withdraw; 7/6>0/0  "));
+        QCOMPARE(
+            s.db->scalar(QStringLiteral("SELECT SNO FROM Promotion WHERE SecID = 4")).toLongLong(),
+            4);
+        QVERIFY(!Sessions::refreshMap(s.session));
+        QCOMPARE(
+            CountRecords(*s.db, QStringLiteral("Promotion"), QStringLiteral("PClassName IS NULL")),
+            6);
+    }
+
+    void savingAMapRowRefusesWhatDoesNotExist_data()
+    {
+        QTest::addColumn<qint64>("classId");
+        QTest::addColumn<qint64>("sectionId");
+        QTest::addColumn<qint64>("toClassId");
+        QTest::addColumn<qint64>("toSectionId");
+        QTest::newRow("row not in the map") << qint64(1) << qint64(4) << qint64(3) << qint64(4);
+        QTest::newRow("no such class") << qint64(1) << qint64(1) << qint64(2) << qint64(4);
+        QTest::newRow("section of another class")
+            << qint64(1) << qint64(1) << qint64(3) << qint64(5);
+        QTest::newRow("no such section") << qint64(1) << qint64(1) << qint64(3) << qint64(40);
+    }
+    void savingAMapRowRefusesWhatDoesNotExist()
+    {
+        QFETCH(qint64, classId);
+        QFETCH(qint64, sectionId);
+        QFETCH(qint64, toClassId);
+        QFETCH(qint64, toSectionId);
+        GapSchool s;
+        Sessions::prepareMap(s.session);
+        const QStringList before = snapshot(*s.db, {QStringLiteral("Promotion")});
+        QVERIFY(Sessions::saveMapRow(s.session, classId, sectionId, toClassId, toSectionId));
+        QCOMPARE(snapshot(*s.db, {QStringLiteral("Promotion")}), before);
     }
 
     void promotionMovesEveryoneAndOpensTheNextSession()
