@@ -303,8 +303,11 @@ Refused saveMapRow(Session &session, qint64 classId, qint64 sectionId, qint64 to
 PromotionResult promote(Session &session, const PromotionRequest &request)
 {
     PromotionResult result;
-    if (!Access::has(session, RightsSection, Access::Right::Save) ||
-        !Access::has(session, RightsSection, Access::Right::Edit)) {
+    if (!Access::has(session, RightsSection, Access::Right::Save)) {
+        result.refusal = Refusal{Access::Title, Access::NoSave, {}};
+        return result;
+    }
+    if (!Access::has(session, RightsSection, Access::Right::Edit)) {
         result.refusal = Refusal{Access::Title, Access::NoEdit, {}};
         return result;
     }

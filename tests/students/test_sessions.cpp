@@ -315,6 +315,10 @@ private Q_SLOTS:
             << QStringLiteral("INSERT INTO Sessions (SNID, SNYr, SchSession, Act) VALUES "
                               "(9, 99, '2099-00', 0)")
             << false << false << QStringLiteral("Promotion");
+        QTest::newRow("no Save right")
+            << QStringLiteral("rights:save") << false << false << QStringLiteral("User Rights");
+        QTest::newRow("no Edit right")
+            << QStringLiteral("rights:edit") << false << false << QStringLiteral("User Rights");
         QTest::newRow("only passed without an examination")
             << QString() << true << false << QStringLiteral("Promotion");
     }
@@ -326,7 +330,11 @@ private Q_SLOTS:
         QFETCH(QString, title);
         GapSchool s;
         s.completeMap();
-        if (!setUp.isEmpty())
+        if (setUp == QLatin1String("rights:save"))
+            s.session.CurRights[0].save = false;
+        else if (setUp == QLatin1String("rights:edit"))
+            s.session.CurRights[0].edit = false;
+        else if (!setUp.isEmpty())
             s.db->exec(setUp);
         const QStringList before = snapshot(*s.db, Tables);
         Sessions::PromotionRequest request;
