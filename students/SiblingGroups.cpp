@@ -148,16 +148,21 @@ Refused removeMember(Session &session, qint64 stid)
 {
     if (!Access::has(session, RightsSection, Access::Right::Delete))
         return Refusal{Access::Title, Access::NoDelete, {}};
-    Database &db = session.db();
-    Transaction tx(db);
+    Transaction tx(session.db());
+    leaveGroup(tx, stid);
+    tx.commit();
+    return std::nullopt;
+}
+
+void leaveGroup(Transaction &tx, qint64 stid)
+{
+    Database &db = tx.db();
     // taken for its lock: another computer's add or remove cannot change the count below
     NextSerial(tx, SiblingTable, GroupColumn);
     const qint64 group = groupOf(db, stid);
     db.exec(QStringLiteral("DELETE FROM Sibling WHERE STID = ?"), {stid});
     if (group != 0)
         dissolveIfAlone(db, group);
-    tx.commit();
-    return std::nullopt;
 }
 
 std::optional<ReportRequest> report(Database &db, qint64 stid)

@@ -12,6 +12,7 @@
 
 class Database;
 class Session;
+class Transaction;
 
 // Groups of brothers and sisters: students whose Sibling rows share an SBGID. A student is
 // in at most one group; a group of one is no group. Rights are those of section 1.
@@ -71,6 +72,8 @@ AddResult addSibling(Session &session, qint64 formStid, const QString &siblingTe
 // Takes the student out of his group, in one transaction; a member left alone leaves it
 // too. Needs the Delete right. Database errors throw DbError.
 Refused removeMember(Session &session, qint64 stid);
+// The same inside the caller's transaction, without a rights check (withdrawal).
+void leaveGroup(Transaction &tx, qint64 stid);
 
 // rptSibling of the student's group, oldest first; nothing when the student does not exist.
 std::optional<ReportRequest> report(Database &db, qint64 stid);

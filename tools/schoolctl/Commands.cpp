@@ -1,5 +1,6 @@
 #include "Commands.h"
 #include "FeesCommand.h"
+#include "StudentsCommand.h"
 
 #include "core/LocalSettings.h"
 #include "core/Session.h"
@@ -330,6 +331,9 @@ QList<CtlCommand> ctlCommands()
         {QStringLiteral("level"), QStringLiteral("print the update level"), cmdLevel},
         {QStringLiteral("fees"),
          QStringLiteral("generate, close and collect fee months; check the records"), cmdFees},
+        {QStringLiteral("students"), QStringLiteral("withdraw and re-admit students"), cmdStudents},
+        {QStringLiteral("session"), QStringLiteral("the promotion map and the year end"),
+         cmdSession},
         {QStringLiteral("demo"), QStringLiteral("fill a demo school"), cmdDemo},
         {QStringLiteral("report"), QStringLiteral("print a report as CSV, HTML or PDF"), cmdReport},
     };
