@@ -139,16 +139,6 @@ QString htmlSection(const ReportDocument &doc, PictureFiles *files, Section s, i
     return out;
 }
 
-QString csvField(const QString &v)
-{
-    if (!v.contains(QLatin1Char(',')) && !v.contains(QLatin1Char('"')) &&
-        !v.contains(QLatin1Char('\n')) && !v.contains(QLatin1Char('\r')))
-        return v;
-    QString q = v;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
 QList<int> fieldsOf(const ReportLayout &layout, Section s)
 {
     QList<int> out;
@@ -300,6 +290,22 @@ QString reportHtml(const ReportDocument &doc, PictureFiles *files)
 }
 
 } // namespace
+
+QString csvField(const QString &value)
+{
+    QString v = value;
+    // a spreadsheet would run a text starting with these as a formula; numbers stay numbers
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    bool number = false;
+    v.toDouble(&number);
+    if (!v.isEmpty() && formulaStarts.contains(v.front()) && !number)
+        v.prepend(QLatin1Char('\''));
+    if (!v.contains(QLatin1Char(',')) && !v.contains(QLatin1Char('"')) &&
+        !v.contains(QLatin1Char('\n')) && !v.contains(QLatin1Char('\r')))
+        return v;
+    v.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + v + QLatin1Char('"');
+}
 
 QString ReportToCsv(const ReportDocument &doc)
 {

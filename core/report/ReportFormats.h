@@ -18,5 +18,8 @@ QString WriteReportHtml(const ReportDocument &doc, const QString &folder, const 
 // row with its group's values in front. A group without rows gives one line with empty
 // detail cells. Values are formatted as printed, without prefixes; lines end with "\n".
 QString ReportToCsv(const ReportDocument &doc);
+// One CSV cell: quoted when it holds a comma, quote or line break; a text a spreadsheet
+// would take for a formula (starting with = + - @, tab or return) gets a leading '.
+QString csvField(const QString &value);
 
 QString HtmlEscape(const QString &text);

@@ -374,6 +374,37 @@ private Q_SLOTS:
         }
     }
 
+    void csvCellsNeverRunAsFormulas_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("formula") << "=HYPERLINK(\"x\")"
+                                 << "\"'=HYPERLINK(\"\"x\"\")\"";
+        QTest::newRow("plus") << "+92 300 1234567"
+                              << "'+92 300 1234567";
+        QTest::newRow("at") << "@SUM(A1)"
+                            << "'@SUM(A1)";
+        QTest::newRow("minus text") << "-cmd"
+                                    << "'-cmd";
+        QTest::newRow("tab") << "\t=1"
+                             << "'\t=1";
+        QTest::newRow("negative number") << "-1500"
+                                         << "-1500";
+        QTest::newRow("decimal") << "-12.50"
+                                 << "-12.50";
+        QTest::newRow("plain") << "Ali, Khan"
+                               << "\"Ali, Khan\"";
+        QTest::newRow("urdu") << QString::fromUtf8("علی") << QString::fromUtf8("علی");
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void csvCellsNeverRunAsFormulas()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, cell);
+        QCOMPARE(csvField(value), cell);
+    }
+
     void headerAndLogoFollowTheRequest()
     {
         auto db = TestDb::createInstalled();
