@@ -305,6 +305,9 @@ private Q_SLOTS:
         const QList<QStringList> refused = {
             {"report", "rptNoSuch", "--csv"},
             {"report", "rptSibFee", "--param", "colour=red", "--csv"},
+            {"report", "rptSibFee", "--param", "month=13-2026", "--csv"},
+            {"report", "rptSibFee", "--param", "month=Jan-2026' OR '1'='1", "--csv"},
+            {"report", "rptSibFee", "--param", "month=", "--csv"},
             {"report", "rptMonthWise", "--param", "month=Jan-2026", "--csv"},
             {"report", "rptMonthWise"},
             {"report", "rptMonthWise", "--csv", "--html"},

@@ -3,6 +3,7 @@
 #include "StudentsCommand.h"
 
 #include "core/LocalSettings.h"
+#include "core/Month.h"
 #include "core/Session.h"
 #include "core/db/OpenSchool.h"
 #include "core/db/SchemaInstaller.h"
@@ -260,7 +261,16 @@ int cmdReport(const DbUrl &url, const QStringList &args)
             err() << "Unknown parameter \"" << kv << "\" for " << name << ".\n" << reportList();
             return 2;
         }
-        params.insert(key, kv.mid(eq + 1));
+        QString value = kv.mid(eq + 1);
+        if (key == QLatin1String("month")) {
+            const Month month = Month::parse(value);
+            if (!month.isValid()) {
+                err() << "\"" << value << "\" is not a month; write it as Jan-2026.\n";
+                return 2;
+            }
+            value = month.toString();
+        }
+        params.insert(key, value);
     }
 
     auto db = openSchoolDatabase(url, ttyPassword);
