@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Snapshot.h"
+
 #include "TestDb.h"
 
 #include "core/Session.h"
@@ -105,21 +107,9 @@ struct FeeSchool
     // A digest of every row of the fee tables, to show that nothing changed.
     QByteArray fingerprint()
     {
-        QCryptographicHash h(QCryptographicHash::Sha256);
-        for (const char *table :
-             {"MonthFee", "RecDetail", "SessionFee", "StdAdmission", "FeeMonthCrt", "Student"}) {
-            SqlQuery q(*db, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)));
-            q.exec();
-            QStringList rows;
-            while (q.next()) {
-                QStringList cells;
-                for (int i = 0; i < q.record().count(); ++i)
-                    cells << q.value(i).toString();
-                rows << cells.join(QLatin1Char('|'));
-            }
-            rows.sort();
-            h.addData(QByteArray(table) + rows.join(QLatin1Char('\n')).toUtf8());
-        }
-        return h.result();
+        const QStringList rows = snapshot(
+            *db, {"MonthFee", "RecDetail", "SessionFee", "StdAdmission", "FeeMonthCrt", "Student"});
+        return QCryptographicHash::hash(rows.join(QLatin1Char('\n')).toUtf8(),
+                                        QCryptographicHash::Sha256);
     }
 };
