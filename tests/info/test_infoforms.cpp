@@ -2,6 +2,7 @@
 #include "MessageRecorder.h"
 #include "ScreenFit.h"
 #include "TestDb.h"
+#include "TestImages.h"
 #include "core/AppPaths.h"
 #include "core/InstitutionInfo.h"
 #include "core/LocalSettings.h"
@@ -41,13 +42,7 @@ QString infoText(Database &db, int sno, const char *column)
 
 QByteArray pngBytes(QColor color)
 {
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngOf(color, 40, 30);
 }
 
 // A database, a session with chosen rights and this computer's settings, as the main

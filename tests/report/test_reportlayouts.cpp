@@ -1,5 +1,6 @@
 #include "ReportFixture.h"
 #include "TestDb.h"
+#include "TestImages.h"
 #include "core/Session.h"
 #include "core/gui/report/ReportPrintRun.h"
 #include "core/gui/report/ShowReport.h"
@@ -54,13 +55,7 @@ QStringList pdfPages(const QString &path)
 
 QByteArray png(Qt::GlobalColor color, int size)
 {
-    QImage image(size, size, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngOf(color, size, size);
 }
 
 struct Printed

@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "TestImages.h"
 #include "core/Session.h"
 #include "core/db/DataHelpers.h"
 #include "core/db/SqlQuery.h"
@@ -114,15 +115,7 @@ private Q_SLOTS:
     void printoutsCarryThePhotographAndEnabledSignatures()
     {
         auto db = demoSchool();
-        const auto png = [](Qt::GlobalColor colour) {
-            QImage image(40, 50, QImage::Format_RGB32);
-            image.fill(colour);
-            QByteArray bytes;
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            image.save(&buffer, "PNG");
-            return bytes;
-        };
+        const auto png = [](Qt::GlobalColor colour) { return pngOf(colour, 40, 50); };
         const QByteArray photo = png(Qt::blue);
         const QByteArray principal = png(Qt::red);
         const QByteArray incharge = png(Qt::green);
