@@ -265,7 +265,10 @@ UpgradeReport Upgrader::run(Database &db, const UpgradeHooks &hooks, bool atLogi
         tx.commit();
         report.stepsRun << step.letter;
     }
-    report.viewFailures = ViewInstaller::recreateAll(db);
+    // a login on a current database only checks that the views are there and current
+    report.viewFailures = atLogin && report.levelBefore == CurrentLevel
+                              ? ViewInstaller::ensureCurrent(db)
+                              : ViewInstaller::recreateAll(db);
     {
         // the closing statements: receipt repair, then inactive students leave sibling groups
         Transaction tx(db);

@@ -136,6 +136,34 @@ private Q_SLOTS:
         QCOMPARE(calls, (QStringList{QStringLiteral("open month"), QStringLiteral("full")}));
     }
 
+    // A login rebuilds views only when one is missing or stale; "Database Update" always does.
+    void loginRecreatesOnlyMissingOrStaleViews()
+    {
+        auto db = TestDb::createInstalled();
+        auto tamper = [&] {
+            db->exec(db->dialect().dropView(QStringLiteral("QFeeReceipt")));
+            db->exec(QStringLiteral("CREATE VIEW QFeeReceipt AS SELECT 1 AS x"));
+        };
+        const QStringList receiptColumns = db->columns(QStringLiteral("QFeeReceipt"));
+
+        tamper();
+        Upgrader::run(*db, {}, true);
+        QCOMPARE(db->columns(QStringLiteral("QFeeReceipt")), QStringList{QStringLiteral("x")});
+        Upgrader::run(*db);
+        QCOMPARE(db->columns(QStringLiteral("QFeeReceipt")), receiptColumns);
+
+        db->exec(db->dialect().dropView(QStringLiteral("QDMCMain")));
+        QVERIFY(Upgrader::run(*db, {}, true).viewFailures.isEmpty());
+        QVERIFY(!db->columns(QStringLiteral("QDMCMain")).isEmpty());
+
+        // views made by another version of the program
+        tamper();
+        db->exec(db->dialect().dropView(QStringLiteral("QViewsVersion")));
+        db->exec(QStringLiteral("CREATE VIEW QViewsVersion AS SELECT 'older' AS Fingerprint"));
+        Upgrader::run(*db, {}, true);
+        QCOMPARE(db->columns(QStringLiteral("QFeeReceipt")), receiptColumns);
+    }
+
     void everyLoginTidiesSiblingGroups()
     {
         auto db = TestDb::createInstalled();
