@@ -9,6 +9,11 @@ qint64 roundHalfAway(double value)
     return static_cast<qint64>(std::llround(value));
 }
 
+double roundToPaise(double value)
+{
+    return double(roundHalfAway(value * 100)) / 100;
+}
+
 QString formatMoney(qint64 amount)
 {
     return QString::number(amount) + QStringLiteral(".00");

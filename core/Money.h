@@ -8,6 +8,8 @@
 // Money is kept in whole currency units. Every "nearest whole number" in the fee, salary
 // and discount rules goes through roundHalfAway, so all of them round alike.
 qint64 roundHalfAway(double value);
+// A share that keeps two decimals (a prorated fare), rounded the same way.
+double roundToPaise(double value);
 
 // "1234.00", "-50.00": the amount format of sums and reports.
 QString formatMoney(qint64 amount);

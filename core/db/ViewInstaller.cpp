@@ -91,16 +91,24 @@ QList<QPair<QString, QString>> ViewInstaller::definitions()
     return defs;
 }
 
-QStringList ViewInstaller::recreateAll(Database &db)
+void ViewInstaller::dropAll(Database &db)
 {
     const auto defs = definitions();
-    QStringList failed;
     Transaction tx(db);
     db.exec(db.dialect().dropView(kVersionView));
     for (const QString &old : kRetiredViews)
         db.exec(db.dialect().dropView(old));
     for (auto it = defs.crbegin(); it != defs.crend(); ++it)
         db.exec(db.dialect().dropView(it->first));
+    tx.commit();
+}
+
+QStringList ViewInstaller::recreateAll(Database &db)
+{
+    const auto defs = definitions();
+    QStringList failed;
+    Transaction tx(db);
+    dropAll(db);
     for (const auto &[name, select] : defs) {
         try {
             Transaction one(db);

@@ -2,8 +2,7 @@
 
 #include <QFileInfo>
 
-OutputFile::OutputFile(const QString &path)
-    : m_path(path)
+OutputFile::OutputFile(const QString &path) : m_path(path)
 {
     const QFileInfo info(path);
     // isFile() follows symbolic links: a link to a regular file is still saved safely
