@@ -279,7 +279,6 @@ Result schoolLeaving(Database &db, qint64 stid, AdmissionNumber number, const Pr
                   {QStringLiteral("incharge"),
                    StudentReportRequests::signature(db, InfoRow::AdmissionSignature)}};
     if (single) {
-        r.header = false;
         r.logo = false;
         putLeavingWords(r, words, inWords, QStringLiteral("1"));
         return r;
@@ -418,9 +417,9 @@ Result toWhom(Database &db, qint64 stid, const QString &text, const QDate &today
                       QStringLiteral("Write the text of the certificate."), QStringLiteral("Text"));
     checkLength(body, QStringLiteral("The text"), QStringLiteral("Text"), MaxToWhomLength);
     studentFacts(db, stid);
-    ReportRequest r = studentRequest(QStringLiteral("rptToWhom"),
-                                     QStringLiteral("SELECT SNO FROM info WHERE SNO = ?"),
-                                     infoSno(InfoRow::Logo));
+    ReportRequest r =
+        studentRequest(QStringLiteral("rptToWhom"),
+                       QStringLiteral("SELECT STID FROM Student WHERE STID = ?"), stid);
     r.labels = {{QStringLiteral("Label4"), body},
                 {QStringLiteral("Label5"), QStringLiteral("Dated : ") + printedDate(today)}};
     r.printedOn = today;
