@@ -249,7 +249,9 @@ QString toWhomText(const QString &name, const QString &gender, const QString &fa
     return QStringLiteral("It is certified that ") + name + QLatin1Char(' ') +
            genderWords(gender).relation + QLatin1Char(' ') + father +
            QStringLiteral(" is studying in class ") + className +
-           QStringLiteral(" in our institute, ") + schoolName + QLatin1Char('.');
+           (schoolName.trimmed().isEmpty()
+                ? QStringLiteral(" in our institute.")
+                : QStringLiteral(" in our institute, ") + schoolName.trimmed() + QLatin1Char('.'));
 }
 
 Result schoolLeaving(Database &db, qint64 stid, AdmissionNumber number, const Printing &printing)

@@ -87,7 +87,8 @@ GenderWords genderWords(const QString &gender);
 QString dateInWords(const QDate &date);
 
 // The to-whom text the search form writes for a student: "It is certified that <name> S/O
-// <father> is studying in class <class> in our institute, <school>."
+// <father> is studying in class <class> in our institute, <school>." (without the school's
+// name when it has none yet).
 QString toWhomText(const QString &name, const QString &gender, const QString &father,
                    const QString &className, const QString &schoolName);
 

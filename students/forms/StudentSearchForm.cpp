@@ -28,6 +28,7 @@ StudentSearchForm::StudentSearchForm(AppContext &context, QWidget *parent)
     ui.cboAdmNo->setCurrentIndex(int(DefaultAdmissionNumber));
     ui.txtRoll->setValidator(DigitsOnly(ui.txtRoll));
     FormKit::selectAllOnFocus(ui.txtSearch);
+    FormKit::selectAllOnFocus(ui.txtRoll);
     ui.chkFirst3->setChecked(firstThreeLetters(context.settings));
 
     connect(ui.txtSearch, &QLineEdit::textChanged, this, &StudentSearchForm::refreshGrid);

@@ -324,6 +324,19 @@ private Q_SLOTS:
         QCOMPARE(dateInWords(date), words);
     }
 
+    void toWhomTextFollowsTheGender()
+    {
+        QCOMPARE(toWhomText("Ali Raza", "Male", "Raza Khan", "Two", "Green Valley School"),
+                 QStringLiteral("It is certified that Ali Raza S/O Raza Khan is studying in "
+                                "class Two in our institute, Green Valley School."));
+        QCOMPARE(toWhomText("Sara", " male ", "Raza", "One", "G"),
+                 QStringLiteral("It is certified that Sara S/O Raza is studying in class One in "
+                                "our institute, G."));
+        QCOMPARE(toWhomText("Sara", "Female", "Raza", "One", "  "),
+                 QStringLiteral("It is certified that Sara D/O Raza is studying in class One in "
+                                "our institute."));
+    }
+
     void leavingSearchListsOnlyStruckOffStudentsOfTheSession()
     {
         CertSchool school;
