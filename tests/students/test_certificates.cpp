@@ -647,6 +647,13 @@ private Q_SLOTS:
         QVERIFY(html.contains(QLatin1String(">12<")));
         QCOMPARE(previews.at(0)->document().groups().at(0).rows.at(0).at(2).toString(),
                  QStringLiteral("1"));
+
+        // the dashboard's quick search opens it without a certificate: a look-up only
+        form.activate({});
+        QVERIFY(!child<QPushButton>(form, "cmdProceed")->isEnabled());
+        QCOMPARE(child<QPushButton>(form, "cmdProceed")->text(), QStringLiteral("&Proceed"));
+        QVERIFY(roll->isHidden());
+        QCOMPARE(grid->model()->rowCount(), 3);
     }
 
     // "Use first 3 letters" is kept on this computer when ticked on the form.
