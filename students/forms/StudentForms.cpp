@@ -2,9 +2,12 @@
 
 #include "AddForm.h"
 #include "SiblingTab.h"
+#include "SportCertForm.h"
 #include "StudentForm.h"
+#include "StudentSearchForm.h"
 #include "StudentTabRegistry.h"
 #include "SyllabusForm.h"
+#include "ToWhomForm.h"
 #include "TransportForm.h"
 
 #include "core/gui/FormRegistry.h"
@@ -17,6 +20,11 @@ void registerStudentForms(FormRegistry &registry, StudentTabRegistry &tabs)
     registry.add(QStringLiteral("frmTransport"),
                  [](AppContext &c) { return new TransportForm(c); });
     registry.add(QStringLiteral("frmSyllabus"), [](AppContext &c) { return new SyllabusForm(c); });
+    registry.add(QStringLiteral("frmStdSearch"),
+                 [](AppContext &c) { return new StudentSearchForm(c); });
+    registry.add(QStringLiteral("frmSportCert"),
+                 [](AppContext &c) { return new SportCertForm(c); });
+    registry.add(QStringLiteral("frmToWhom"), [](AppContext &c) { return new ToWhomForm(c); });
     tabs.add(
         [](AppContext &c, QWidget *parent) -> StudentTab * { return new SiblingTab(c, parent); });
 }
