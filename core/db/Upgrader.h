@@ -30,7 +30,7 @@ struct UpgradeReport
 class Upgrader
 {
 public:
-    static constexpr int CurrentLevel = 112;
+    static constexpr int CurrentLevel = 113;
 
     struct Step
     {

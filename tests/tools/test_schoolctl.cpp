@@ -38,7 +38,7 @@ private Q_SLOTS:
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY(!r.out.contains(QLatin1String("s3cret")));
         r = ctl({"--db", u, "level"});
-        QCOMPARE(r.out.trimmed(), QStringLiteral("112"));
+        QCOMPARE(r.out.trimmed(), QStringLiteral("113"));
         r = ctl({"--db", u, "demo", "--students", "120"});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         r = ctl({"--db", u, "upgrade"});
