@@ -1,8 +1,11 @@
 #include "StudentForms.h"
 
 #include "AddForm.h"
+#include "ComplaintsForm.h"
+#include "ParentalInstForm.h"
 #include "SiblingTab.h"
 #include "StudentForm.h"
+#include "StudentGroupForm.h"
 #include "StudentTabRegistry.h"
 #include "SyllabusForm.h"
 #include "TransportForm.h"
@@ -17,6 +20,12 @@ void registerStudentForms(FormRegistry &registry, StudentTabRegistry &tabs)
     registry.add(QStringLiteral("frmTransport"),
                  [](AppContext &c) { return new TransportForm(c); });
     registry.add(QStringLiteral("frmSyllabus"), [](AppContext &c) { return new SyllabusForm(c); });
+    registry.add(QStringLiteral("frmStdGroup"),
+                 [](AppContext &c) { return new StudentGroupForm(c); });
+    registry.add(QStringLiteral("frmParInst"),
+                 [](AppContext &c) { return new ParentalInstForm(c); });
+    registry.add(QStringLiteral("frmComplaints"),
+                 [](AppContext &c) { return new ComplaintsForm(c); });
     tabs.add(
         [](AppContext &c, QWidget *parent) -> StudentTab * { return new SiblingTab(c, parent); });
 }
