@@ -69,7 +69,11 @@ StudentGroupForm::StudentGroupForm(AppContext &context, QWidget *parent)
             [this](const QModelIndex &index) { loadGroup(index.row()); });
     connect(ui.cmdRemove, &QPushButton::clicked, this, &StudentGroupForm::removeMember);
     connect(ui.txtGroupName, &QLineEdit::textEdited, this, [this] { m_edited = true; });
-    connect(ui.tabs, &QTabWidget::currentChanged, this, [this] { applyRights(); });
+    connect(ui.tabs, &QTabWidget::currentChanged, this, [this](int tab) {
+        applyRights();
+        if (tab == AddGroupTab)
+            m_ui->txtGroupName->setFocus();
+    });
 
     refreshGroups();
     clear();

@@ -148,11 +148,15 @@ private Q_SLOTS:
     {
         Office o;
         StudentGroupForm form(o.context);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
         auto *tabs = child<QTabWidget>(form, "tabs");
         tabs->setCurrentIndex(StudentGroupForm::AddGroupTab);
         QCOMPARE(child<QLineEdit>(form, "txtGID")->text(), QString("1"));
+        // from the keyboard: the name, Enter to "Save", Enter on it
         typeThenEnter(child<QLineEdit>(form, "txtGroupName"), "Sports");
-        child<QPushButton>(form, "cmdSave")->click();
+        QCOMPARE(QApplication::focusWidget(), child<QPushButton>(form, "cmdSave"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY2(o.messages.entries.isEmpty(), qPrintable(o.messages.lastText()));
         QCOMPARE(LookupValue(*o.school.db, "STGroup", "GroupName", "GID = 1").toString(),
                  QString("Sports"));
