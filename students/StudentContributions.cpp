@@ -1,6 +1,7 @@
 #include "StudentContributions.h"
 
 #include "CertificateReports.h"
+#include "GroupReports.h"
 #include "SiblingGroups.h"
 #include "StudentMainReports.h"
 #include "StudentReportRequests.h"
@@ -152,4 +153,5 @@ void registerStudentReports(ReportRegistry &reports)
                  {},
                  [](const Session &, const QVariantMap &) { return timingReport(); }});
     registerCertificateReports(reports);
+    registerGroupReports(reports);
 }

@@ -59,9 +59,7 @@ QStringList SchemaInstaller::createTableStatements(const Dialect &dialect, const
     if (temporary)
         return out;
     for (const QStringList &u : t.uniques)
-        out << QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
-                   .arg(indexName(QStringLiteral("uq"), t.name, u), t.name,
-                        u.join(QStringLiteral(", ")));
+        out << createUniqueIndexStatement(t.name, u);
     for (const QStringList &ix : t.indexes)
         out << createIndexStatement(t.name, ix);
     return out;
@@ -73,6 +71,15 @@ QString SchemaInstaller::createIndexStatement(const QString &table, const QStrin
     return QStringLiteral("CREATE INDEX %1%2 ON %3 (%4)")
         .arg(ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString(),
              indexName(QStringLiteral("ix"), table, columns), table,
+             columns.join(QStringLiteral(", ")));
+}
+
+QString SchemaInstaller::createUniqueIndexStatement(const QString &table,
+                                                    const QStringList &columns, bool ifMissing)
+{
+    return QStringLiteral("CREATE UNIQUE INDEX %1%2 ON %3 (%4)")
+        .arg(ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString(),
+             indexName(QStringLiteral("uq"), table, columns), table,
              columns.join(QStringLiteral(", ")));
 }
 

@@ -29,6 +29,9 @@ public:
     // with ifMissing it leaves an existing one alone (for the upgrade steps).
     static QString createIndexStatement(const QString &table, const QStringList &columns,
                                         bool ifMissing = false);
+    // The same for a unique key of the table.
+    static QString createUniqueIndexStatement(const QString &table, const QStringList &columns,
+                                              bool ifMissing = false);
 
     // True when the database already holds the school's tables.
     static bool isInstalled(Database &db);

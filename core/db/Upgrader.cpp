@@ -11,6 +11,7 @@
 #include "core/Month.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -161,6 +162,48 @@ void defaultLevel(Database &db)
                            "NOT EXISTS (SELECT 1 FROM ELevels WHERE ELID = 1)"));
 }
 
+// Instructions of an older shape had no key: a student's instructions that share a number,
+// or have none, get numbers after his last one, in date order. No row is dropped.
+void renumberParentalInst(Database &db)
+{
+    QList<qint64> students;
+    {
+        SqlQuery q(db, QStringLiteral("SELECT DISTINCT StID FROM ParentalInst WHERE StID IS NOT "
+                                      "NULL AND (SNO IS NULL OR StID IN (SELECT StID FROM "
+                                      "ParentalInst GROUP BY StID, SNO HAVING COUNT(*) > 1)) "
+                                      "ORDER BY StID"));
+        q.exec();
+        while (q.next())
+            students << q.value(0).toLongLong();
+    }
+    for (const qint64 stid : students) {
+        QList<QVariantList> rows;
+        qint64 last = 0;
+        {
+            SqlQuery q(db, QStringLiteral("SELECT SNO, Dat, PName, Relation, Detail FROM "
+                                          "ParentalInst WHERE StID = ? ORDER BY CASE WHEN SNO IS "
+                                          "NULL THEN 1 ELSE 0 END, SNO, Dat"));
+            q.exec({stid});
+            while (q.next()) {
+                rows.append({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4)});
+                if (!q.value(0).isNull())
+                    last = qMax(last, q.value(0).toLongLong());
+            }
+        }
+        QSet<qint64> taken;
+        for (QVariantList &row : rows) {
+            if (row[0].isNull() || taken.contains(row[0].toLongLong()))
+                row[0] = ++last;
+            taken.insert(row[0].toLongLong());
+        }
+        db.exec(QStringLiteral("DELETE FROM ParentalInst WHERE StID = ?"), {stid});
+        for (const QVariantList &row : rows)
+            db.exec(QStringLiteral("INSERT INTO ParentalInst (StID, SNO, Dat, PName, Relation, "
+                                   "Detail) VALUES (?, ?, ?, ?, ?, ?)"),
+                    QVariantList{stid} + row);
+    }
+}
+
 const QHash<QString, std::function<void(Database &)>> &routines()
 {
     static const QHash<QString, std::function<void(Database &)>> r = {
@@ -169,6 +212,7 @@ const QHash<QString, std::function<void(Database &)>> &routines()
         {QStringLiteral("siblingDiscRows"), siblingDiscRows},
         {QStringLiteral("defaultGroups"), defaultGroups},
         {QStringLiteral("defaultLevel"), defaultLevel},
+        {QStringLiteral("renumberParentalInst"), renumberParentalInst},
     };
     return r;
 }
@@ -263,6 +307,14 @@ void Upgrader::runAction(Database &db, const QString &action, const QString &whe
                     (where + ": not a column of " + t->name + ": " + parts.at(i)).toStdString());
         }
         retypeColumns(db, *t, parts.mid(1));
+    } else if (word == QLatin1String("unique")) {
+        // a unique key the table declares, made when missing
+        const QStringList parts = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const TableDef *t = SchemaCatalog::builtin().table(parts.value(0));
+        if (!t || parts.size() < 2 || !t->uniques.contains(parts.mid(1)))
+            throw SchemaError((where + ": not a unique key of the schema: " + rest).toStdString());
+        if (db.hasTable(t->name))
+            db.exec(SchemaInstaller::createUniqueIndexStatement(t->name, parts.mid(1), true));
     } else if (word == QLatin1String("info")) {
         const int sno = rest.section(QLatin1Char(' '), 0, 0).toInt();
         ensureInfo(db, sno, parseAssignments(rest.section(QLatin1Char(' '), 1), where));

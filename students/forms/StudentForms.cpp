@@ -1,9 +1,12 @@
 #include "StudentForms.h"
 
 #include "AddForm.h"
+#include "ComplaintsForm.h"
+#include "ParentalInstForm.h"
 #include "SiblingTab.h"
 #include "SportCertForm.h"
 #include "StudentForm.h"
+#include "StudentGroupForm.h"
 #include "StudentSearchForm.h"
 #include "StudentTabRegistry.h"
 #include "SyllabusForm.h"
@@ -25,6 +28,12 @@ void registerStudentForms(FormRegistry &registry, StudentTabRegistry &tabs)
     registry.add(QStringLiteral("frmSportCert"),
                  [](AppContext &c) { return new SportCertForm(c); });
     registry.add(QStringLiteral("frmToWhom"), [](AppContext &c) { return new ToWhomForm(c); });
+    registry.add(QStringLiteral("frmStdGroup"),
+                 [](AppContext &c) { return new StudentGroupForm(c); });
+    registry.add(QStringLiteral("frmParInst"),
+                 [](AppContext &c) { return new ParentalInstForm(c); });
+    registry.add(QStringLiteral("frmComplaints"),
+                 [](AppContext &c) { return new ComplaintsForm(c); });
     tabs.add(
         [](AppContext &c, QWidget *parent) -> StudentTab * { return new SiblingTab(c, parent); });
 }

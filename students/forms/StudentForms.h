@@ -3,6 +3,6 @@
 class FormRegistry;
 class StudentTabRegistry;
 
-// Adds frmAdd, frmStudent, frmTransport and frmSyllabus, and the admission form's siblings
-// tab (after any tabs registered before).
+// Adds frmAdd, frmStudent, frmTransport, frmSyllabus, frmStdGroup, frmParInst and
+// frmComplaints, and the admission form's siblings tab (after any tabs registered before).
 void registerStudentForms(FormRegistry &registry, StudentTabRegistry &tabs);

@@ -1,5 +1,6 @@
 #include "TestDb.h"
 #include "core/db/DataHelpers.h"
+#include "core/db/DbError.h"
 #include "core/db/SqlQuery.h"
 #include "core/db/Upgrader.h"
 #include "core/db/ViewInstaller.h"
@@ -46,14 +47,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("level"); // "" = no row 25
         QTest::addColumn<QString>("steps");
         QTest::addColumn<int>("after");
-        QTest::newRow("no row") << QString() << "Z Y X W V U T S R Q P O M I N" << 116;
+        QTest::newRow("no row") << QString() << "Z Y X W V U T S R Q P O M L I N" << 116;
         QTest::newRow("0") << "0"
-                           << "Z Y X W V U T S R Q P O M I N" << 116;
+                           << "Z Y X W V U T S R Q P O M L I N" << 116;
         QTest::newRow("105") << "105"
-                             << "T S R Q P O M I N" << 116;
+                             << "T S R Q P O M L I N" << 116;
         QTest::newRow("111") << "111"
-                             << "M I N" << 116;
+                             << "M L I N" << 116;
         QTest::newRow("112") << "112"
+                             << "L I N" << 116;
+        QTest::newRow("113") << "113"
                              << "I N" << 116;
         QTest::newRow("116") << "116"
                              << "N" << 116;
@@ -88,7 +91,7 @@ private Q_SLOTS:
         const auto before = snapshot(*db);
         for (int round = 0; round < 2; ++round) {
             const UpgradeReport r = Upgrader::runAll(*db);
-            QCOMPARE(r.stepsRun.size(), 15);
+            QCOMPARE(r.stepsRun.size(), 16);
             QCOMPARE(r.levelAfter, 116);
             QCOMPARE(snapshot(*db), before);
         }
@@ -120,8 +123,8 @@ private Q_SLOTS:
                                 "1), (2, 'Apr-2025', 0)"));
         db->exec(QStringLiteral("UPDATE info SET Valu = '111' WHERE SNO = 25"));
         const UpgradeReport r = Upgrader::run(*db);
-        QCOMPARE(r.stepsRun,
-                 (QStringList{QStringLiteral("M"), QStringLiteral("I"), QStringLiteral("N")}));
+        QCOMPARE(r.stepsRun, (QStringList{QStringLiteral("M"), QStringLiteral("L"),
+                                          QStringLiteral("I"), QStringLiteral("N")}));
         QCOMPARE(CountRecords(*db, "FeeMonthCrt", "GenDone = 1"), qint64(2));
         QCOMPARE(r.levelAfter, 116);
     }
@@ -147,6 +150,72 @@ private Q_SLOTS:
         QCOMPARE(LookupValue(*db, "MonthFee", "TransFT", "STID = 1").toDouble(), 333.33);
         QCOMPARE(LookupValue(*db, "MonthFee", "TransCT", "STID = 1").toDouble(), 66.67);
         QVERIFY(!db->columns(QStringLiteral("QConcessionDet")).isEmpty());
+    }
+
+    // Instructions of a database from before their key: rows that share a student's number
+    // (or have none) are renumbered after his last one, and every row is kept.
+    void olderInstructionsAreRenumberedNotLost()
+    {
+        auto db = TestDb::createInstalled();
+        db->exec(QStringLiteral("INSERT INTO Student (STID, SNO, Name, ACT) VALUES (1, 1, 'A', 1), "
+                                "(2, 2, 'B', 1)"));
+        db->exec(QStringLiteral("DROP INDEX uq_parentalinst_stid_sno"));
+        const QString older = db->isPostgres()
+                                  ? QStringLiteral("ALTER TABLE ParentalInst ALTER COLUMN SNO "
+                                                   "DROP NOT NULL")
+                                  : QString();
+        if (!older.isEmpty())
+            db->exec(older);
+        // student 1: number 1 three times (one row an exact copy), 2 once, one without a
+        // number; student 2: nothing shared
+        db->exec(QStringLiteral(
+            "INSERT INTO ParentalInst (StID, SNO, Dat, PName, Relation, Detail) VALUES "
+            "(1, 1, '2025-01-05', 'Akram', 'Father', 'Pick up at 1'), "
+            "(1, 1, '2025-01-05', 'Akram', 'Father', 'Pick up at 1'), "
+            "(1, 1, '2025-02-01', 'Saima', 'Mother', 'No sweets'), "
+            "(1, 2, '2025-03-01', 'Akram', 'Father', 'Van only'), "
+            "(2, 1, '2025-01-09', 'Bilal', 'Uncle', 'Asthma')"));
+        if (db->isPostgres())
+            db->exec(QStringLiteral("INSERT INTO ParentalInst (StID, SNO, Dat, PName, Relation, "
+                                    "Detail) VALUES (1, NULL, '2025-04-01', 'Akram', 'Father', "
+                                    "'Late on Fridays')"));
+        const auto rowsOf = [&db] {
+            SqlQuery q(*db, QStringLiteral("SELECT StID, Dat, PName, Relation, Detail FROM "
+                                           "ParentalInst"));
+            q.exec();
+            QStringList rows;
+            while (q.next())
+                rows << QStringLiteral("%1|%2|%3|%4|%5")
+                            .arg(q.value(0).toString(), q.value(1).toDate().toString(Qt::ISODate),
+                                 q.value(2).toString(), q.value(3).toString(),
+                                 q.value(4).toString());
+            rows.sort();
+            return rows;
+        };
+        const QStringList before = rowsOf();
+        db->exec(QStringLiteral("UPDATE info SET Valu = '112' WHERE SNO = 25"));
+
+        const UpgradeReport r = Upgrader::run(*db);
+        QCOMPARE(r.stepsRun,
+                 (QStringList{QStringLiteral("L"), QStringLiteral("I"), QStringLiteral("N")}));
+        QCOMPARE(rowsOf(), before);
+        const qint64 ofFirst = before.count() - 1;
+        QCOMPARE(
+            db->scalar("SELECT COUNT(DISTINCT SNO) FROM ParentalInst WHERE StID = 1").toLongLong(),
+            ofFirst);
+        QCOMPARE(db->scalar("SELECT MAX(SNO) FROM ParentalInst WHERE StID = 1").toLongLong(),
+                 ofFirst);
+        QCOMPARE(LookupValue(*db, "ParentalInst", "Detail", "StID = 1 AND SNO = 2").toString(),
+                 QStringLiteral("Van only"));
+        QCOMPARE(LookupValue(*db, "ParentalInst", "SNO", "StID = 2").toLongLong(), qint64(1));
+        // the key now holds
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 db->exec(QStringLiteral("INSERT INTO ParentalInst (StID, SNO) "
+                                                         "VALUES (2, 1)")));
+        // and a second update changes nothing
+        db->exec(QStringLiteral("UPDATE info SET Valu = '112' WHERE SNO = 25"));
+        Upgrader::run(*db);
+        QCOMPARE(rowsOf(), before);
     }
 
     // At login the receipt repair is the bounded one; "Database Update" runs the full one.

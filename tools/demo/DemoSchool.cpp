@@ -188,6 +188,27 @@ DemoResult fillDemoSchool(Database &db, const DemoOptions &opt)
                 opt.progress(stid, opt.students);
         }
     }
+
+    // a few parental instructions and complaints, so that their forms and reports have rows
+    static const QStringList kInstructions = {
+        QStringLiteral("Picked up by his uncle on Fridays"),
+        QStringLiteral("Asthma: keep the inhaler in the school bag"),
+        QStringLiteral("No outdoor games until the arm heals"),
+    };
+    SqlQuery instruction(db, QStringLiteral("INSERT INTO ParentalInst (StID, SNO, Dat, PName, "
+                                            "Relation, Detail) VALUES (?, 1, ?, 'Parent', "
+                                            "'Father', ?)"));
+    SqlQuery complaint(db, QStringLiteral("INSERT INTO Complaints (StID, CpID, Dated, CompBy, "
+                                          "Details, ReferTo, ActionTaken, Resolved) VALUES (?, ?, "
+                                          "?, 'Class teacher', 'Homework not done for a week', "
+                                          "'Principal', 'Parents called', 'Resolved')"));
+    int complaints = 0;
+    for (int s = 1; s <= stid; s += 20) {
+        instruction.exec(
+            {s, opt.today.addDays(-(s % 30)), kInstructions.at((s / 20) % kInstructions.size())});
+        if (s % 40 == 1)
+            complaint.exec({s, ++complaints, opt.today.addDays(-(s % 20))});
+    }
     tx.commit();
     result.students = stid;
     if (opt.progress)

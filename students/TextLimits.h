@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/Refusal.h"
+
+#include <QString>
+
+// Text a record keeps in a column of limited length. A longer text is refused rather than
+// cut short (the office would lose the end without noticing) or left to the server to
+// reject with its own words.
+namespace TextLimits {
+
+// Refused when the trimmed text has more than maxLength characters; caption names the
+// box ("Details"), title and field go to the refusal.
+Refused checkLength(const QString &text, int maxLength, const QString &caption,
+                    const QString &title, const QString &field);
+
+} // namespace TextLimits
