@@ -337,6 +337,7 @@ struct LayoutParser
         const S s = sectionNames().value(tokens.at(1).text);
         QString by;
         bool newPage = false;
+        bool across = false;
         QStringList copies;
         for (int i = 2; i < tokens.size(); ++i) {
             const auto [key, value] = splitAttribute(tokens.at(i).text);
@@ -346,6 +347,8 @@ struct LayoutParser
             } else if (key == QLatin1String("newpage") && value.isEmpty() &&
                        (s == S::GroupHeader || s == S::Detail)) {
                 newPage = true;
+            } else if (key == QLatin1String("across") && value.isEmpty() && s == S::Detail) {
+                across = true;
             } else if (key == QLatin1String("copies") && s == S::Detail && !value.isEmpty()) {
                 bool ok = false;
                 const int n = value.toInt(&ok);
@@ -397,6 +400,9 @@ struct LayoutParser
             layout.m_detailNewPage = newPage;
             if (!copies.isEmpty())
                 layout.m_copies = copies;
+            if (across && copies.size() < 2)
+                st.fail(QStringLiteral("across needs copies= of two or more"));
+            layout.m_copiesAcross = across;
         }
     }
 

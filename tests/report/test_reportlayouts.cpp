@@ -13,6 +13,8 @@
 #include "fees/FeeReportRequests.h"
 #include "students/StudentReportRequests.h"
 
+#include <algorithm>
+
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
@@ -273,6 +275,43 @@ private Q_SLOTS:
         }
     }
 
+    void copiesSideBySide()
+    {
+        School school;
+        const Printed p = school.print(
+            QStringLiteral("report t \"Receipt\"\n"
+                           "page size=A4 orientation=landscape margins=8\n"
+                           "section detail copies=\"School Copy,Student Copy,Bank Copy\" across\n"
+                           "  label lCopy \"{copy}\" width=40 bold\n"
+                           "  field dName column=Name width=60\n"
+                           "  field dAddress column=Address\n"
+                           "  rule\n"),
+            query(QStringLiteral("SELECT Name, 'Street ' || STID AS Address FROM Student "
+                                 "WHERE ACT = 1 ORDER BY STID")));
+        // three students, three copies each, across one page
+        QCOMPARE(p.pages.size(), 1);
+        const QStringList lines = p.pages.first().split(QLatin1Char('\n'));
+        const QStringList names = {kOddName, QStringLiteral("Sara Khan"),
+                                   QStringLiteral("Ali Raza")};
+        for (int i = 0; i < 3; ++i) {
+            // the copies' names and the student's name stand on one line, in copy order
+            const auto row = std::find_if(lines.cbegin(), lines.cend(), [&](const QString &l) {
+                return l.count(names.at(i)) == 3;
+            });
+            QVERIFY2(row != lines.cend(), qPrintable(p.pages.first()));
+            const qsizetype school = row->indexOf(QLatin1String("School Copy"));
+            const qsizetype student = row->indexOf(QLatin1String("Student Copy"));
+            const qsizetype bank = row->indexOf(QLatin1String("Bank Copy"));
+            QVERIFY2(school >= 0 && school < student && student < bank, qPrintable(*row));
+            // the next line of the block is level across the copies too
+            const QString next = *(row + 1);
+            QCOMPARE(next.count(QStringLiteral("Street %1").arg(i + 1)), 3);
+        }
+        QCOMPARE(p.pages.first().count(QLatin1String("School Copy")), 3);
+        // outputs without pages leave copies out, as before
+        QCOMPARE(p.csv.count(QLatin1String("Sara Khan")), 1);
+    }
+
     void runTimeHeadingsAndColumnSets()
     {
         School school;
@@ -455,12 +494,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("variant");
         QTest::addColumn<QStringList>("copies");
         QTest::addColumn<int>("pictures"); // signatures, and the photograph on the 17 variant
+        QTest::addColumn<bool>("across");  // the copies side by side
         using V = CounterRules::ReceiptVariant;
         QTest::newRow("standard") << int(V::Standard) << QStringList{"School Copy", "Student Copy"}
-                                  << 2;
-        QTest::newRow("narrow") << int(V::Code11) << QStringList{} << 2;
+                                  << 2 << false;
+        QTest::newRow("narrow") << int(V::Code11) << QStringList{} << 2 << false;
         QTest::newRow("17") << int(V::Code17)
-                            << QStringList{"School Copy", "Student Copy", "Bank Copy"} << 3;
+                            << QStringList{"School Copy", "Student Copy", "Bank Copy"} << 3 << true;
     }
 
     void receiptsCarryWhatTheCounterPrints()
@@ -468,6 +508,7 @@ private Q_SLOTS:
         QFETCH(int, variant);
         QFETCH(QStringList, copies);
         QFETCH(int, pictures);
+        QFETCH(bool, across);
         auto db = TestDb::createInstalled();
         fillPayingDemoSchool(*db, 30);
         db->exec(QStringLiteral("UPDATE info SET Valu = 'Lahore' WHERE SNO = 19"));
@@ -496,6 +537,11 @@ private Q_SLOTS:
         QCOMPARE(text.count(name), blocks);
         for (const QString &copy : copies)
             QCOMPARE(text.count(copy), 1);
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        if (blocks > 1)
+            QCOMPARE(std::count_if(lines.cbegin(), lines.cend(),
+                                   [&](const QString &l) { return l.count(name) == blocks; }) > 0,
+                     across);
         for (const char *shown : {"GREEN VALLEY SCHOOL", "Lahore", "Due Date : 10-Feb-2026",
                                   "Fee for the month : Feb-2026", "Receipt No. : 12",
                                   "Paid on : 10-Feb-2026", "Received : 1,500", "Full", "Concession",
