@@ -24,7 +24,13 @@ QString feeReceiptSql(bool code17, int members)
         QStringLiteral("s.STID"),
         QStringLiteral("c.Name || '-' || t.NAME AS Clas"),
         QStringLiteral("m.RegFT + m.PromotFT AS adm"),
-        QStringLiteral("m.RegFc || '  ' || m.Promotc AS COnTx"),
+        // the kinds of the two heads that carry a concession, two spaces apart; "None" for
+        // neither, as the other kind columns say, not "None  None"
+        QStringLiteral("CASE WHEN COALESCE(m.RegFc, 'None') IN ('None', 'Non') THEN "
+                       "CASE WHEN COALESCE(m.Promotc, 'None') IN ('None', 'Non') THEN 'None' "
+                       "ELSE m.Promotc END "
+                       "WHEN COALESCE(m.Promotc, 'None') IN ('None', 'Non') THEN m.RegFc "
+                       "ELSE m.RegFc || '  ' || m.Promotc END AS COnTx"),
         QStringLiteral("m.RegFCT + m.PromotCT AS ConT"),
         QStringLiteral("m.RegF + m.PromotF AS FT"),
         QStringLiteral("m.TutionFT"),

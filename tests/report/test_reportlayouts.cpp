@@ -571,6 +571,46 @@ private Q_SLOTS:
         }
     }
 
+    void admissionConcessionKinds_data()
+    {
+        QTest::addColumn<QVariant>("admission");
+        QTest::addColumn<QVariant>("promotion");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("neither") << QVariant("None") << QVariant("None") << "None";
+        QTest::newRow("admission") << QVariant("Half") << QVariant("None") << "Half";
+        QTest::newRow("promotion") << QVariant("None") << QVariant("Full") << "Full";
+        QTest::newRow("both") << QVariant("Half") << QVariant("Full") << "Half  Full";
+        QTest::newRow("no kind chosen") << QVariant("Non") << QVariant("Non") << "None";
+        QTest::newRow("older record") << QVariant() << QVariant() << "None";
+    }
+
+    void admissionConcessionKinds()
+    {
+        QFETCH(QVariant, admission);
+        QFETCH(QVariant, promotion);
+        QFETCH(QString, printed);
+        auto db = TestDb::createInstalled();
+        fillPayingDemoSchool(*db, 3);
+        Session session(*db);
+        session.setToday(QDate(2026, 2, 10));
+        session.loadGlobals();
+        db->exec(QStringLiteral("UPDATE MonthFee SET RegFc = ?, Promotc = ? WHERE STID = 1"),
+                 {admission, promotion});
+        for (const auto variant :
+             {CounterRules::ReceiptVariant::Standard, CounterRules::ReceiptVariant::Code17}) {
+            const ReportDocument doc = ReportDocument::build(
+                *db,
+                FeeReportRequests::feeReceipt(*db, session, session.CurFeeMonth, {1}, variant));
+            const QList<LayoutItem> &items = doc.layout().items(ReportLayout::Section::Detail);
+            const auto kind = std::find_if(items.cbegin(), items.cend(), [](const LayoutItem &i) {
+                return i.name == QLatin1String("TxAdmKind");
+            });
+            QVERIFY(kind != items.cend());
+            QCOMPARE(doc.value(ReportLayout::Section::Detail, int(kind - items.cbegin()), 0, 0),
+                     printed);
+        }
+    }
+
     void printRunWritesOneFileOrNothing()
     {
         School school;
