@@ -171,6 +171,28 @@ ReportRequest feeReceipt(Database &db, const Session &session, const QString &mo
     return r;
 }
 
+ReportRun classReceipts(Database &db, const Session &session, const QString &month, qint64 stid)
+{
+    QList<qint64> ids;
+    SqlQuery q(db, QStringLiteral("SELECT s.STID FROM Student s INNER JOIN Student k ON "
+                                  "k.ClassID = s.ClassID AND k.SecID = s.SecID INNER JOIN "
+                                  "MonthFee m ON m.STID = s.STID AND m.Mont = ? WHERE k.STID = ? "
+                                  "AND s.ACT = 1 ORDER BY s.STID"));
+    q.exec({month, stid});
+    while (q.next())
+        ids << q.value(0).toLongLong();
+    const std::optional<Who> w = who(db, stid);
+    ReportRun run;
+    run.title = w ? QStringLiteral("Fee Receipts %1-%2 %3").arg(w->className, w->sectionName, month)
+                  : QStringLiteral("Fee Receipts %1").arg(month);
+    run.count = int(ids.size());
+    const CounterRules::ReceiptVariant variant = CounterRules::receiptVariant(session.SchoolCode);
+    run.request = [ids, month, variant](Database &db, const Session &s, int i) {
+        return feeReceipt(db, s, month, {ids.at(i)}, variant);
+    };
+    return run;
+}
+
 std::optional<ReportRequest> counterReport(Database &db, const Session &session,
                                            CounterReport which, qint64 stid, const QString &month)
 {

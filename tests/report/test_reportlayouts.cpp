@@ -2,6 +2,7 @@
 #include "TestDb.h"
 #include "TestImages.h"
 #include "core/Session.h"
+#include "core/db/SqlQuery.h"
 #include "core/gui/report/ReportPrintRun.h"
 #include "core/gui/report/ShowReport.h"
 #include "core/jobs/JobContext.h"
@@ -608,6 +609,34 @@ private Q_SLOTS:
             QVERIFY(kind != items.cend());
             QCOMPARE(doc.value(ReportLayout::Section::Detail, int(kind - items.cbegin()), 0, 0),
                      printed);
+        }
+    }
+
+    void classReceiptsAreOneRunOfTheSection()
+    {
+        auto db = TestDb::createInstalled();
+        fillPayingDemoSchool(*db, 30);
+        Session session(*db);
+        session.setToday(QDate(2026, 2, 10));
+        session.loadGlobals();
+        db->exec(QStringLiteral("UPDATE Student SET ACT = 0 WHERE STID = (SELECT MAX(STID) FROM "
+                                "Student WHERE ClassID = (SELECT ClassID FROM Student WHERE STID = "
+                                "1) AND SecID = (SELECT SecID FROM Student WHERE STID = 1))"));
+        QList<qint64> expected;
+        SqlQuery q(*db, QStringLiteral("SELECT s.STID FROM Student s, Student k WHERE k.STID = 1 "
+                                       "AND s.ClassID = k.ClassID AND s.SecID = k.SecID AND "
+                                       "s.ACT = 1 ORDER BY s.STID"));
+        q.exec();
+        while (q.next())
+            expected << q.value(0).toLongLong();
+        const ReportRun run =
+            FeeReportRequests::classReceipts(*db, session, session.CurFeeMonth, 1);
+        QCOMPARE(run.count, expected.size());
+        QVERIFY(run.title.startsWith(QLatin1String("Fee Receipts ")));
+        for (int i = 0; i < run.count; ++i) {
+            const ReportDocument doc = ReportDocument::build(*db, run.request(*db, session, i));
+            QCOMPARE(doc.rowCount(), 1);
+            QCOMPARE(doc.groups().first().rows.first().at(2).toLongLong(), expected.at(i));
         }
     }
 
