@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSet>
 
 namespace {
@@ -541,6 +543,16 @@ ReportLayout ReportLayout::load(const QString &name)
         if (!c.isLetterOrNumber() && c != QLatin1Char('_'))
             throw ReportError(QStringLiteral("There is no report layout named \"%1\".").arg(name));
     }
+    // layouts are compiled in and never change: a print run of a class reads its layout once,
+    // not once a report (print jobs load them from their own threads)
+    static QMutex mutex;
+    static QHash<QString, ReportLayout> loaded;
+    {
+        const QMutexLocker lock(&mutex);
+        const auto it = loaded.constFind(name);
+        if (it != loaded.constEnd())
+            return *it;
+    }
     QFile f(QStringLiteral(":/layouts/%1.layout").arg(name));
     if (name.isEmpty() || !f.open(QIODevice::ReadOnly))
         throw ReportError(QStringLiteral("There is no report layout named \"%1\".").arg(name));
@@ -548,6 +560,8 @@ ReportLayout ReportLayout::load(const QString &name)
     if (layout.name() != name)
         throw ReportError(
             QStringLiteral("%1.layout names the report \"%2\".").arg(name, layout.name()));
+    const QMutexLocker lock(&mutex);
+    loaded.insert(name, layout);
     return layout;
 }
 

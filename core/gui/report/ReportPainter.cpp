@@ -92,13 +92,48 @@ QList<int> ReportPainter::lineItems(const Band &band) const
     return linesOf(band.section).at(band.line);
 }
 
+namespace {
+qint64 fontKey(double size, bool bold, bool italic)
+{
+    return qint64(qRound(size * 100)) * 4 + (bold ? 2 : 0) + (italic ? 1 : 0);
+}
+
+qint64 fontKey(const QFont &f)
+{
+    return fontKey(f.pointSizeF(), f.bold(), f.italic());
+}
+} // namespace
+
 QFont ReportPainter::fontFor(const LayoutItem &item, bool heading) const
 {
-    QFont f;
-    f.setPointSizeF(item.size > 0 && !heading ? item.size : m_doc.layout().baseSize());
-    f.setBold(item.bold || heading);
-    f.setItalic(item.italic && !heading);
-    return f;
+    const double size = item.size > 0 && !heading ? item.size : m_doc.layout().baseSize();
+    const bool bold = item.bold || heading;
+    const bool italic = item.italic && !heading;
+    const qint64 key = fontKey(size, bold, italic);
+    auto it = m_fonts.constFind(key);
+    if (it == m_fonts.constEnd()) {
+        QFont f;
+        f.setPointSizeF(size);
+        f.setBold(bold);
+        f.setItalic(italic);
+        it = m_fonts.insert(key, f);
+    }
+    return *it;
+}
+
+const QFontMetricsF &ReportPainter::metricsFor(const LayoutItem &item, bool heading,
+                                               const QPaintDevice *device) const
+{
+    if (device != m_metricsDevice) {
+        m_metrics.clear();
+        m_metricsDevice = device;
+    }
+    const QFont font = fontFor(item, heading);
+    const qint64 key = fontKey(font);
+    auto it = m_metrics.constFind(key);
+    if (it == m_metrics.constEnd())
+        it = m_metrics.insert(key, QFontMetricsF(font, device));
+    return *it;
 }
 
 QString ReportPainter::textFor(const Band &band, int item, int page, int pages) const
@@ -116,7 +151,7 @@ QString ReportPainter::textFor(const Band &band, int item, int page, int pages) 
     return text;
 }
 
-double ReportPainter::measure(QPainter &p, const Band &band, double width) const
+double ReportPainter::measure(QPainter &p, const Band &band, double width)
 {
     if (band.across <= 1)
         return measureOne(p, band, width);
@@ -129,7 +164,7 @@ double ReportPainter::measure(QPainter &p, const Band &band, double width) const
     return h;
 }
 
-double ReportPainter::measureOne(QPainter &p, const Band &band, double width) const
+double ReportPainter::measureOne(QPainter &p, const Band &band, double width)
 {
     const Section s = band.line < 0 ? Section::Detail : band.section;
     double h = 0;
@@ -163,10 +198,18 @@ double ReportPainter::measureOne(QPainter &p, const Band &band, double width) co
         if (text.isEmpty())
             continue;
         const double w = width * (item.width > 0 ? item.width : 100) / 100 - mm(kGapMm);
-        const QFontMetricsF fm(fontFor(item, band.line < 0), p.device());
-        const QRectF r = fm.boundingRect(QRectF(0, 0, qMax(w, 1.0), 1e6),
-                                         Qt::TextWordWrap | alignFlags(item.align), text);
-        h = qMax(h, r.height() + 2 * mm(kPadMm));
+        const bool heading = band.line < 0;
+        const int flags = Qt::TextWordWrap | alignFlags(item.align);
+        const QString key = QString::number(fontKey(fontFor(item, heading))) + QLatin1Char('/') +
+                            QString::number(qMax(w, 1.0), 'f', 3) + QLatin1Char('/') +
+                            QString::number(flags) + QLatin1Char('/') + text;
+        auto known = m_textHeights.constFind(key);
+        if (known == m_textHeights.constEnd()) {
+            const QFontMetricsF &fm = metricsFor(item, heading, p.device());
+            known = m_textHeights.insert(
+                key, fm.boundingRect(QRectF(0, 0, qMax(w, 1.0), 1e6), flags, text).height());
+        }
+        h = qMax(h, *known + 2 * mm(kPadMm));
     }
     return h;
 }
@@ -266,6 +309,9 @@ void ReportPainter::drawOne(QPainter &p, const Band &band, double left, double y
 int ReportPainter::layOut(QPainter &p)
 {
     const QPaintDevice *device = p.device();
+    m_metrics.clear(); // measured anew for this device
+    m_textHeights.clear();
+    m_metricsDevice = device;
     m_dpi = device->logicalDpiY();
     m_width = device->width();
     m_height = device->height();

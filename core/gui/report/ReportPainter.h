@@ -3,6 +3,7 @@
 #include "core/report/ReportDocument.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -64,8 +65,8 @@ private:
         double y;
     };
 
-    double measure(QPainter &p, const Band &band, double width) const;
-    double measureOne(QPainter &p, const Band &band, double width) const;
+    double measure(QPainter &p, const Band &band, double width);
+    double measureOne(QPainter &p, const Band &band, double width);
     void draw(QPainter &p, const Band &band, double y, double width, int page, int pages) const;
     void drawOne(QPainter &p, const Band &band, double left, double y, double width, int page,
                  int pages) const;
@@ -75,6 +76,8 @@ private:
     QList<Band> detailBands(int group, int row) const;
     QList<int> lineItems(const Band &band) const;
     QFont fontFor(const LayoutItem &item, bool heading) const;
+    const QFontMetricsF &metricsFor(const LayoutItem &item, bool heading,
+                                    const QPaintDevice *device) const;
     QString textFor(const Band &band, int item, int page, int pages) const;
     double mm(double millimetres) const { return millimetres * m_dpi / 25.4; }
 
@@ -83,7 +86,14 @@ private:
     QImage imageFor(const Band &band, int item) const;
 
     mutable QHash<QByteArray, QImage> m_images; // by the picture's bytes
-    QList<QList<QList<int>>> m_lines;           // the printed lines of every section
+    // the few fonts of a report and their metrics on the device laid out for, by size and style
+    mutable QHash<qint64, QFont> m_fonts;
+    mutable QHash<qint64, QFontMetricsF> m_metrics;
+    mutable const QPaintDevice *m_metricsDevice = nullptr;
+    // the height a text needs in a box of a width and font: the copies of a receipt and its
+    // repeated labels and amounts are measured once
+    QHash<QString, double> m_textHeights;
+    QList<QList<QList<int>>> m_lines; // the printed lines of every section
     double m_dpi = 96;
     double m_width = 0;
     double m_height = 0;
