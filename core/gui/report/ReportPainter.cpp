@@ -8,9 +8,10 @@
 #include <QPainter>
 
 namespace {
-constexpr double kPadMm = 0.6;  // above and below a line of text
-constexpr double kGapMm = 2.4;  // between boxes on a line
-constexpr double kRuleMm = 1.5; // height of a rule line
+constexpr double kPadMm = 0.6;   // above and below a line of text
+constexpr double kGapMm = 2.4;   // between boxes on a line
+constexpr double kRuleMm = 1.5;  // height of a rule line
+constexpr double kCopyGapMm = 5; // between copies side by side, to cut them apart
 
 int alignFlags(LayoutItem::Align a)
 {
@@ -151,6 +152,11 @@ QString ReportPainter::textFor(const Band &band, int item, int page, int pages) 
     return text;
 }
 
+double ReportPainter::copyWidth(double width, int copies) const
+{
+    return (width - (copies - 1) * mm(kCopyGapMm)) / copies;
+}
+
 double ReportPainter::measure(QPainter &p, const Band &band, double width)
 {
     if (band.across <= 1)
@@ -159,7 +165,7 @@ double ReportPainter::measure(QPainter &p, const Band &band, double width)
     for (int k = 0; k < band.across; ++k) {
         Band one = band;
         one.copy = k;
-        h = qMax(h, measureOne(p, one, width / band.across));
+        h = qMax(h, measureOne(p, one, copyWidth(width, band.across)));
     }
     return h;
 }
@@ -221,11 +227,11 @@ void ReportPainter::draw(QPainter &p, const Band &band, double y, double width, 
         drawOne(p, band, 0, y, width, page, pages);
         return;
     }
-    const double share = width / band.across;
+    const double share = copyWidth(width, band.across);
     for (int k = 0; k < band.across; ++k) {
         Band one = band;
         one.copy = k;
-        drawOne(p, one, k * share, y, share, page, pages);
+        drawOne(p, one, k * (share + mm(kCopyGapMm)), y, share, page, pages);
     }
 }
 

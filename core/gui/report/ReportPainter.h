@@ -65,6 +65,8 @@ private:
         double y;
     };
 
+    // The width of each of copies side by side on a line of width.
+    double copyWidth(double width, int copies) const;
     double measure(QPainter &p, const Band &band, double width);
     double measureOne(QPainter &p, const Band &band, double width);
     void draw(QPainter &p, const Band &band, double y, double width, int page, int pages) const;
