@@ -24,7 +24,13 @@ QString feeReceiptSql(bool code17, int members)
         QStringLiteral("s.STID"),
         QStringLiteral("c.Name || '-' || t.NAME AS Clas"),
         QStringLiteral("m.RegFT + m.PromotFT AS adm"),
-        QStringLiteral("m.RegFc || '  ' || m.Promotc AS COnTx"),
+        // the kinds of the two heads that carry a concession, two spaces apart; "None" for
+        // neither, as the other kind columns say, not "None  None"
+        QStringLiteral("CASE WHEN COALESCE(m.RegFc, 'None') IN ('None', 'Non') THEN "
+                       "CASE WHEN COALESCE(m.Promotc, 'None') IN ('None', 'Non') THEN 'None' "
+                       "ELSE m.Promotc END "
+                       "WHEN COALESCE(m.Promotc, 'None') IN ('None', 'Non') THEN m.RegFc "
+                       "ELSE m.RegFc || '  ' || m.Promotc END AS COnTx"),
         QStringLiteral("m.RegFCT + m.PromotCT AS ConT"),
         QStringLiteral("m.RegF + m.PromotF AS FT"),
         QStringLiteral("m.TutionFT"),
@@ -163,6 +169,28 @@ ReportRequest feeReceipt(Database &db, const Session &session, const QString &mo
         r.binds << id;
     r.binds << session.CurSession;
     return r;
+}
+
+ReportRun classReceipts(Database &db, const Session &session, const QString &month, qint64 stid)
+{
+    QList<qint64> ids;
+    SqlQuery q(db, QStringLiteral("SELECT s.STID FROM Student s INNER JOIN Student k ON "
+                                  "k.ClassID = s.ClassID AND k.SecID = s.SecID INNER JOIN "
+                                  "MonthFee m ON m.STID = s.STID AND m.Mont = ? WHERE k.STID = ? "
+                                  "AND s.ACT = 1 ORDER BY s.STID"));
+    q.exec({month, stid});
+    while (q.next())
+        ids << q.value(0).toLongLong();
+    const std::optional<Who> w = who(db, stid);
+    ReportRun run;
+    run.title = w ? QStringLiteral("Fee Receipts %1-%2 %3").arg(w->className, w->sectionName, month)
+                  : QStringLiteral("Fee Receipts %1").arg(month);
+    run.count = int(ids.size());
+    const CounterRules::ReceiptVariant variant = CounterRules::receiptVariant(session.SchoolCode);
+    run.request = [ids, month, variant](Database &db, const Session &s, int i) {
+        return feeReceipt(db, s, month, {ids.at(i)}, variant);
+    };
+    return run;
 }
 
 std::optional<ReportRequest> counterReport(Database &db, const Session &session,

@@ -2,6 +2,7 @@
 
 #include "CounterRules.h"
 #include "core/report/ReportRequest.h"
+#include "core/report/ReportRun.h"
 
 #include <QList>
 #include <QString>
@@ -37,6 +38,10 @@ ReportRequest feeReceipt(Database &db, const Session &session, const QString &mo
 // The same in a given variant rather than the school's.
 ReportRequest feeReceipt(Database &db, const Session &session, const QString &month,
                          const QList<qint64> &students, CounterRules::ReceiptVariant variant);
+
+// The full fee receipts of month for every active student of stid's class and section who
+// has a record for the month, one report each, as one print run.
+ReportRun classReceipts(Database &db, const Session &session, const QString &month, qint64 stid);
 
 // One month's record (double-click in the month grid) and one receipt (in the receipt grid,
 // by its serial).

@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSet>
 
 namespace {
@@ -337,6 +339,7 @@ struct LayoutParser
         const S s = sectionNames().value(tokens.at(1).text);
         QString by;
         bool newPage = false;
+        bool across = false;
         QStringList copies;
         for (int i = 2; i < tokens.size(); ++i) {
             const auto [key, value] = splitAttribute(tokens.at(i).text);
@@ -346,6 +349,8 @@ struct LayoutParser
             } else if (key == QLatin1String("newpage") && value.isEmpty() &&
                        (s == S::GroupHeader || s == S::Detail)) {
                 newPage = true;
+            } else if (key == QLatin1String("across") && value.isEmpty() && s == S::Detail) {
+                across = true;
             } else if (key == QLatin1String("copies") && s == S::Detail && !value.isEmpty()) {
                 bool ok = false;
                 const int n = value.toInt(&ok);
@@ -397,6 +402,9 @@ struct LayoutParser
             layout.m_detailNewPage = newPage;
             if (!copies.isEmpty())
                 layout.m_copies = copies;
+            if (across && copies.size() < 2)
+                st.fail(QStringLiteral("across needs copies= of two or more"));
+            layout.m_copiesAcross = across;
         }
     }
 
@@ -535,6 +543,16 @@ ReportLayout ReportLayout::load(const QString &name)
         if (!c.isLetterOrNumber() && c != QLatin1Char('_'))
             throw ReportError(QStringLiteral("There is no report layout named \"%1\".").arg(name));
     }
+    // layouts are compiled in and never change: a print run of a class reads its layout once,
+    // not once a report (print jobs load them from their own threads)
+    static QMutex mutex;
+    static QHash<QString, ReportLayout> loaded;
+    {
+        const QMutexLocker lock(&mutex);
+        const auto it = loaded.constFind(name);
+        if (it != loaded.constEnd())
+            return *it;
+    }
     QFile f(QStringLiteral(":/layouts/%1.layout").arg(name));
     if (name.isEmpty() || !f.open(QIODevice::ReadOnly))
         throw ReportError(QStringLiteral("There is no report layout named \"%1\".").arg(name));
@@ -542,6 +560,8 @@ ReportLayout ReportLayout::load(const QString &name)
     if (layout.name() != name)
         throw ReportError(
             QStringLiteral("%1.layout names the report \"%2\".").arg(name, layout.name()));
+    const QMutexLocker lock(&mutex);
+    loaded.insert(name, layout);
     return layout;
 }
 

@@ -99,6 +99,9 @@ public:
     // The copies of each detail block printed one under the other; {copy} in a label of the
     // detail section shows the copy's name. One unnamed copy when the layout asks for none.
     const QStringList &copies() const { return m_copies; }
+    // The copies stand side by side, each in an equal share of the line, rather than one
+    // under the other (a bank voucher's three parts across one page).
+    bool copiesAcross() const { return m_copiesAcross; }
 
     // The items of a section as printed lines: items flow left to right and a line breaks
     // before an item that would pass 100% or that has no width.
@@ -126,4 +129,5 @@ private:
     QStringList m_subNames;
     bool m_detailNewPage = false;
     QStringList m_copies = {QString()};
+    bool m_copiesAcross = false;
 };

@@ -634,6 +634,14 @@ void FeeAdjForm::report()
     if (!collectionAllows(session(), messages(), this, Access::Right::View, Access::NoViewSection))
         return;
     try {
+        // the receipts of the whole class and section, as one run in one preview
+        if (m_ui->optFeeReceipt->isChecked() && m_ui->chkWholeClass->isChecked()) {
+            if (m_stid != 0)
+                ShowReportRun(context(),
+                              FeeReportRequests::classReceipts(db(), session(), m_month, m_stid),
+                              this);
+            return;
+        }
         output(reportRequest());
     } catch (const DbError &e) {
         messages().error(this, QStringLiteral("Error"), e.message());

@@ -131,6 +131,10 @@ private Q_SLOTS:
                                         << "func is sum, count";
         QTest::newRow("bad format") << head + "  field G format=roman\n"
                                     << "format is auto";
+        QTest::newRow("across one copy") << QStringLiteral("report rptT\nsection detail across\n")
+                                         << "t:2: across needs copies= of two or more";
+        QTest::newRow("across on a group") << head + "section groupheader by=A across\n"
+                                           << "t:4: unexpected \"across\" in section groupheader";
     }
 
     void malformedLayoutsAreRefused()

@@ -2,6 +2,7 @@
 #include "TestDb.h"
 #include "TestImages.h"
 #include "core/Session.h"
+#include "core/db/SqlQuery.h"
 #include "core/gui/report/ReportPrintRun.h"
 #include "core/gui/report/ShowReport.h"
 #include "core/jobs/JobContext.h"
@@ -12,6 +13,8 @@
 #include "fees/CounterRules.h"
 #include "fees/FeeReportRequests.h"
 #include "students/StudentReportRequests.h"
+
+#include <algorithm>
 
 #include <QBuffer>
 #include <QDir>
@@ -273,6 +276,43 @@ private Q_SLOTS:
         }
     }
 
+    void copiesSideBySide()
+    {
+        School school;
+        const Printed p = school.print(
+            QStringLiteral("report t \"Receipt\"\n"
+                           "page size=A4 orientation=landscape margins=8\n"
+                           "section detail copies=\"School Copy,Student Copy,Bank Copy\" across\n"
+                           "  label lCopy \"{copy}\" width=40 bold\n"
+                           "  field dName column=Name width=60\n"
+                           "  field dAddress column=Address\n"
+                           "  rule\n"),
+            query(QStringLiteral("SELECT Name, 'Street ' || STID AS Address FROM Student "
+                                 "WHERE ACT = 1 ORDER BY STID")));
+        // three students, three copies each, across one page
+        QCOMPARE(p.pages.size(), 1);
+        const QStringList lines = p.pages.first().split(QLatin1Char('\n'));
+        const QStringList names = {kOddName, QStringLiteral("Sara Khan"),
+                                   QStringLiteral("Ali Raza")};
+        for (int i = 0; i < 3; ++i) {
+            // the copies' names and the student's name stand on one line, in copy order
+            const auto row = std::find_if(lines.cbegin(), lines.cend(), [&](const QString &l) {
+                return l.count(names.at(i)) == 3;
+            });
+            QVERIFY2(row != lines.cend(), qPrintable(p.pages.first()));
+            const qsizetype school = row->indexOf(QLatin1String("School Copy"));
+            const qsizetype student = row->indexOf(QLatin1String("Student Copy"));
+            const qsizetype bank = row->indexOf(QLatin1String("Bank Copy"));
+            QVERIFY2(school >= 0 && school < student && student < bank, qPrintable(*row));
+            // the next line of the block is level across the copies too
+            const QString next = *(row + 1);
+            QCOMPARE(next.count(QStringLiteral("Street %1").arg(i + 1)), 3);
+        }
+        QCOMPARE(p.pages.first().count(QLatin1String("School Copy")), 3);
+        // outputs without pages leave copies out, as before
+        QCOMPARE(p.csv.count(QLatin1String("Sara Khan")), 1);
+    }
+
     void runTimeHeadingsAndColumnSets()
     {
         School school;
@@ -455,12 +495,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("variant");
         QTest::addColumn<QStringList>("copies");
         QTest::addColumn<int>("pictures"); // signatures, and the photograph on the 17 variant
+        QTest::addColumn<bool>("across");  // the copies side by side
         using V = CounterRules::ReceiptVariant;
         QTest::newRow("standard") << int(V::Standard) << QStringList{"School Copy", "Student Copy"}
-                                  << 2;
-        QTest::newRow("narrow") << int(V::Code11) << QStringList{} << 2;
+                                  << 2 << false;
+        QTest::newRow("narrow") << int(V::Code11) << QStringList{} << 2 << false;
         QTest::newRow("17") << int(V::Code17)
-                            << QStringList{"School Copy", "Student Copy", "Bank Copy"} << 3;
+                            << QStringList{"School Copy", "Student Copy", "Bank Copy"} << 3 << true;
     }
 
     void receiptsCarryWhatTheCounterPrints()
@@ -468,6 +509,7 @@ private Q_SLOTS:
         QFETCH(int, variant);
         QFETCH(QStringList, copies);
         QFETCH(int, pictures);
+        QFETCH(bool, across);
         auto db = TestDb::createInstalled();
         fillPayingDemoSchool(*db, 30);
         db->exec(QStringLiteral("UPDATE info SET Valu = 'Lahore' WHERE SNO = 19"));
@@ -496,6 +538,11 @@ private Q_SLOTS:
         QCOMPARE(text.count(name), blocks);
         for (const QString &copy : copies)
             QCOMPARE(text.count(copy), 1);
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        if (blocks > 1)
+            QCOMPARE(std::count_if(lines.cbegin(), lines.cend(),
+                                   [&](const QString &l) { return l.count(name) == blocks; }) > 0,
+                     across);
         for (const char *shown : {"GREEN VALLEY SCHOOL", "Lahore", "Due Date : 10-Feb-2026",
                                   "Fee for the month : Feb-2026", "Receipt No. : 12",
                                   "Paid on : 10-Feb-2026", "Received : 1,500", "Full", "Concession",
@@ -522,6 +569,74 @@ private Q_SLOTS:
                                                     dir.filePath(pngs.first())});
             QVERIFY2(decoded.split(QLatin1Char('\n')).contains(QString::number(payer)),
                      qPrintable(decoded));
+        }
+    }
+
+    void admissionConcessionKinds_data()
+    {
+        QTest::addColumn<QVariant>("admission");
+        QTest::addColumn<QVariant>("promotion");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("neither") << QVariant("None") << QVariant("None") << "None";
+        QTest::newRow("admission") << QVariant("Half") << QVariant("None") << "Half";
+        QTest::newRow("promotion") << QVariant("None") << QVariant("Full") << "Full";
+        QTest::newRow("both") << QVariant("Half") << QVariant("Full") << "Half  Full";
+        QTest::newRow("no kind chosen") << QVariant("Non") << QVariant("Non") << "None";
+        QTest::newRow("older record") << QVariant() << QVariant() << "None";
+    }
+
+    void admissionConcessionKinds()
+    {
+        QFETCH(QVariant, admission);
+        QFETCH(QVariant, promotion);
+        QFETCH(QString, printed);
+        auto db = TestDb::createInstalled();
+        fillPayingDemoSchool(*db, 3);
+        Session session(*db);
+        session.setToday(QDate(2026, 2, 10));
+        session.loadGlobals();
+        db->exec(QStringLiteral("UPDATE MonthFee SET RegFc = ?, Promotc = ? WHERE STID = 1"),
+                 {admission, promotion});
+        for (const auto variant :
+             {CounterRules::ReceiptVariant::Standard, CounterRules::ReceiptVariant::Code17}) {
+            const ReportDocument doc = ReportDocument::build(
+                *db,
+                FeeReportRequests::feeReceipt(*db, session, session.CurFeeMonth, {1}, variant));
+            const QList<LayoutItem> &items = doc.layout().items(ReportLayout::Section::Detail);
+            const auto kind = std::find_if(items.cbegin(), items.cend(), [](const LayoutItem &i) {
+                return i.name == QLatin1String("TxAdmKind");
+            });
+            QVERIFY(kind != items.cend());
+            QCOMPARE(doc.value(ReportLayout::Section::Detail, int(kind - items.cbegin()), 0, 0),
+                     printed);
+        }
+    }
+
+    void classReceiptsAreOneRunOfTheSection()
+    {
+        auto db = TestDb::createInstalled();
+        fillPayingDemoSchool(*db, 30);
+        Session session(*db);
+        session.setToday(QDate(2026, 2, 10));
+        session.loadGlobals();
+        db->exec(QStringLiteral("UPDATE Student SET ACT = 0 WHERE STID = (SELECT MAX(STID) FROM "
+                                "Student WHERE ClassID = (SELECT ClassID FROM Student WHERE STID = "
+                                "1) AND SecID = (SELECT SecID FROM Student WHERE STID = 1))"));
+        QList<qint64> expected;
+        SqlQuery q(*db, QStringLiteral("SELECT s.STID FROM Student s, Student k WHERE k.STID = 1 "
+                                       "AND s.ClassID = k.ClassID AND s.SecID = k.SecID AND "
+                                       "s.ACT = 1 ORDER BY s.STID"));
+        q.exec();
+        while (q.next())
+            expected << q.value(0).toLongLong();
+        const ReportRun run =
+            FeeReportRequests::classReceipts(*db, session, session.CurFeeMonth, 1);
+        QCOMPARE(run.count, expected.size());
+        QVERIFY(run.title.startsWith(QLatin1String("Fee Receipts ")));
+        for (int i = 0; i < run.count; ++i) {
+            const ReportDocument doc = ReportDocument::build(*db, run.request(*db, session, i));
+            QCOMPARE(doc.rowCount(), 1);
+            QCOMPARE(doc.groups().first().rows.first().at(2).toLongLong(), expected.at(i));
         }
     }
 

@@ -5,18 +5,27 @@
 #include "core/LocalSettings.h"
 #include "core/Session.h"
 #include "core/gui/AppContext.h"
+#include "core/gui/JobRunner.h"
+#include "core/gui/JobRunnerDialog.h"
 #include "core/gui/report/MainReports.h"
 #include "core/gui/report/ReportPreview.h"
 #include "core/gui/report/ShowReport.h"
 #include "fees/FeeMainReports.h"
 #include "students/StudentMainReports.h"
+#include "students/StudentReportRequests.h"
 #include "tools/demo/DemoSchool.h"
 
-#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 bool havePdfToText()
@@ -78,6 +87,23 @@ struct Office
         session.loadGlobals();
     }
 };
+// The profiles of the small school's three students, twice over: a class's print run.
+// pause(i), when given, runs before report i is read in the print job's thread.
+ReportRun profiles(std::function<void(int)> pause = {})
+{
+    ReportRun run;
+    run.title = QStringLiteral("Student Profiles");
+    run.count = 6;
+    run.request = [pause](Database &db, const Session &, int i) {
+        if (pause && QThread::currentThread() != qApp->thread())
+            pause(i);
+        return *StudentReportRequests::profile(db, i % 3 + 1);
+    };
+    return run;
+}
+
+const QStringList kProfileNames = {kOddName, QStringLiteral("Sara Khan"),
+                                   QStringLiteral("Ali Raza")};
 } // namespace
 
 class TestReportPrint : public QObject
@@ -131,7 +157,7 @@ private Q_SLOTS:
         for (ReportPreview *preview : previews) {
             QVERIFY(preview->isVisible());
             QVERIFY(!preview->isModal());
-            preview->previewWidget()->updatePreview();
+            QTRY_VERIFY(preview->isComplete());
             QCOMPARE(preview->pageCount(), 1);
         }
     }
@@ -216,7 +242,10 @@ private Q_SLOTS:
             offered = suggested;
             return chosen;
         });
+        QSignalSpy ended(preview, &ReportPreview::printRunEnded);
         preview->savePdf();
+        QTRY_COMPARE(ended.size(), 1);
+        QVERIFY(ended.first().first().toBool());
         preview->close();
 
         const QFileInfo file(offered);
@@ -226,6 +255,116 @@ private Q_SLOTS:
                      .absolutePath());
         QVERIFY(messages.entries.isEmpty());
         QVERIFY(QFileInfo(chosen).size() > 0);
+    }
+
+    void aClassPrintsAsOneFileOrOneJob()
+    {
+        if (!havePdfToText())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        Office office;
+        MessageRecorder messages;
+        ReportPreview *preview = ShowReportRun(office.context, profiles(), nullptr);
+        QVERIFY(preview);
+        // the first page shows on its own, before the rest is laid out
+        QSignalSpy added(preview, &ReportPreview::pagesAdded);
+        QCOMPARE(preview->pageCount(), 0);
+        QVERIFY(added.wait());
+        QCOMPARE(added.first().first().toInt(), 1);
+        QVERIFY(!preview->isComplete());
+        QTRY_VERIFY(preview->isComplete());
+        QCOMPARE(preview->pageCount(), 6);
+
+        QTemporaryDir dir;
+        const QString saved = dir.filePath(QStringLiteral("class.pdf"));
+        const QString printed = dir.filePath(QStringLiteral("printer.pdf"));
+        preview->setSaveFileChooser([&](QWidget *, const QString &) { return saved; });
+        preview->setPrintDialogRunner([&](QWidget *, QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(printed);
+            return true;
+        });
+        QSignalSpy ended(preview, &ReportPreview::printRunEnded);
+        preview->savePdf();
+        QVERIFY(JobRunner::runningIn(preview));
+        QTRY_COMPARE(ended.size(), 1);
+        preview->print();
+        QTRY_COMPARE(ended.size(), 2);
+        for (const QString &path : {saved, printed}) {
+            const QStringList pages = pdfText(path).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+            QCOMPARE(pages.size(), 6);
+            for (int i = 0; i < 6; ++i)
+                QVERIFY2(pages.at(i).contains(kProfileNames.at(i % 3)), qPrintable(pages.at(i)));
+        }
+        QCOMPARE(ended.at(0).first().toBool(), true);
+        QCOMPARE(ended.at(1).first().toBool(), true);
+        QCOMPARE(messages.texts(), QStringList());
+        preview->close();
+    }
+
+    void aCancelledRunLeavesNothing()
+    {
+        Office office;
+        MessageRecorder messages;
+        // the job waits before its fourth report until the test has pressed Cancel
+        QSemaphore halfWay;
+        QSemaphore goOn;
+        ReportPreview *preview = ShowReportRun(office.context, profiles([&](int i) {
+                                                   if (i == 3) {
+                                                       halfWay.release();
+                                                       goOn.acquire();
+                                                   }
+                                               }),
+                                               nullptr);
+        QVERIFY(preview);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("class.pdf"));
+        preview->setSaveFileChooser([&](QWidget *, const QString &) { return path; });
+        QSignalSpy ended(preview, &ReportPreview::printRunEnded);
+        preview->savePdf();
+        JobRunner *job = JobRunner::runningIn(preview);
+        QVERIFY(job);
+        QVERIFY(halfWay.tryAcquire(1, 30000));
+        job->dialog()->reject();
+        goOn.release();
+        QTRY_COMPARE(ended.size(), 1);
+        QCOMPARE(ended.first().first().toBool(), false);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+        QCOMPARE(messages.entries.size(), 1);
+        QCOMPARE(messages.entries.first().kind, QStringLiteral("information"));
+        QCOMPARE(messages.entries.first().text,
+                 QStringLiteral("Saving was cancelled. No file was written."));
+        preview->close();
+    }
+
+    void aFailedWriteIsReportedAsAFailure()
+    {
+        Office office;
+        MessageRecorder messages;
+        ReportPreview *preview = ShowReportRun(office.context, profiles(), nullptr);
+        QVERIFY(preview);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("class.pdf"));
+        preview->setSaveFileChooser([&](QWidget *, const QString &) { return path; });
+        QSignalSpy ended(preview, &ReportPreview::printRunEnded);
+        // a disk that fills up: no file of this process may grow past 8 KiB meanwhile
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit before{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+        rlimit small = before;
+        small.rlim_cur = 8 * 1024;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        preview->savePdf();
+        QTRY_COMPARE(ended.size(), 1);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &before), 0);
+        QCOMPARE(ended.first().first().toBool(), false);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+        QCOMPARE(messages.entries.size(), 1);
+        QCOMPARE(messages.entries.first().kind, QStringLiteral("error"));
+        QVERIFY2(messages.entries.first().text.contains(path),
+                 qPrintable(messages.entries.first().text));
+        preview->close();
     }
 
     void reportFileBaseName_data()

@@ -8,9 +8,10 @@
 #include <QPainter>
 
 namespace {
-constexpr double kPadMm = 0.6;  // above and below a line of text
-constexpr double kGapMm = 2.4;  // between boxes on a line
-constexpr double kRuleMm = 1.5; // height of a rule line
+constexpr double kPadMm = 0.6;   // above and below a line of text
+constexpr double kGapMm = 2.4;   // between boxes on a line
+constexpr double kRuleMm = 1.5;  // height of a rule line
+constexpr double kCopyGapMm = 5; // between copies side by side, to cut them apart
 
 int alignFlags(LayoutItem::Align a)
 {
@@ -27,6 +28,15 @@ int alignFlags(LayoutItem::Align a)
 
 ReportPainter::ReportPainter(const ReportDocument &doc) : m_doc(doc)
 {
+    // the lines of a section are asked for with every band measured and drawn
+    const ReportLayout &layout = m_doc.layout();
+    for (int s = 0; s < layout.sectionCount(); ++s)
+        m_lines << layout.lines(Section(s));
+}
+
+const QList<QList<int>> &ReportPainter::linesOf(Section s) const
+{
+    return m_lines.at(int(s));
 }
 
 QImage ReportPainter::imageFor(const Band &band, int item) const
@@ -43,7 +53,7 @@ QImage ReportPainter::imageFor(const Band &band, int item) const
 QList<ReportPainter::Band> ReportPainter::bands(Section s, int group, int row) const
 {
     QList<Band> out;
-    const int n = int(m_doc.layout().lines(s).size());
+    const int n = int(linesOf(s).size());
     for (int i = 0; i < n; ++i)
         out << Band{s, i, group, row};
     return out;
@@ -53,20 +63,23 @@ QList<ReportPainter::Band> ReportPainter::detailBands(int group, int row) const
 {
     QList<Band> out;
     const ReportLayout &layout = m_doc.layout();
-    const QList<QList<int>> lines = layout.lines(Section::Detail);
-    for (int copy = 0; copy < layout.copies().size(); ++copy) {
+    const QList<QList<int>> &lines = linesOf(Section::Detail);
+    // copies side by side share each line; one under the other, each has its own lines
+    const int across = layout.copiesAcross() ? int(layout.copies().size()) : 1;
+    const int blocks = across > 1 ? 1 : int(layout.copies().size());
+    for (int copy = 0; copy < blocks; ++copy) {
         for (int i = 0; i < lines.size(); ++i) {
             const QList<int> &line = lines.at(i);
             const LayoutItem &first = layout.items(Section::Detail).at(line.first());
             if (first.kind != LayoutItem::Kind::SubReport) {
-                out << Band{Section::Detail, i, group, row, 0, copy};
+                out << Band{Section::Detail, i, group, row, 0, copy, -1, across};
                 continue;
             }
             const Section sub = layout.subSection(first.name);
-            const int subLines = int(layout.lines(sub).size());
+            const int subLines = int(linesOf(sub).size());
             for (int c = 0; c < m_doc.subRowCount(first.name, group, row); ++c) {
                 for (int l = 0; l < subLines; ++l)
-                    out << Band{sub, l, group, row, 0, copy, c};
+                    out << Band{sub, l, group, row, 0, copy, c, across};
             }
         }
     }
@@ -76,17 +89,52 @@ QList<ReportPainter::Band> ReportPainter::detailBands(int group, int row) const
 QList<int> ReportPainter::lineItems(const Band &band) const
 {
     if (band.line < 0)
-        return m_doc.layout().lines(Section::Detail).value(0);
-    return m_doc.layout().lines(band.section).at(band.line);
+        return linesOf(Section::Detail).value(0);
+    return linesOf(band.section).at(band.line);
 }
+
+namespace {
+qint64 fontKey(double size, bool bold, bool italic)
+{
+    return qint64(qRound(size * 100)) * 4 + (bold ? 2 : 0) + (italic ? 1 : 0);
+}
+
+qint64 fontKey(const QFont &f)
+{
+    return fontKey(f.pointSizeF(), f.bold(), f.italic());
+}
+} // namespace
 
 QFont ReportPainter::fontFor(const LayoutItem &item, bool heading) const
 {
-    QFont f;
-    f.setPointSizeF(item.size > 0 && !heading ? item.size : m_doc.layout().baseSize());
-    f.setBold(item.bold || heading);
-    f.setItalic(item.italic && !heading);
-    return f;
+    const double size = item.size > 0 && !heading ? item.size : m_doc.layout().baseSize();
+    const bool bold = item.bold || heading;
+    const bool italic = item.italic && !heading;
+    const qint64 key = fontKey(size, bold, italic);
+    auto it = m_fonts.constFind(key);
+    if (it == m_fonts.constEnd()) {
+        QFont f;
+        f.setPointSizeF(size);
+        f.setBold(bold);
+        f.setItalic(italic);
+        it = m_fonts.insert(key, f);
+    }
+    return *it;
+}
+
+const QFontMetricsF &ReportPainter::metricsFor(const LayoutItem &item, bool heading,
+                                               const QPaintDevice *device) const
+{
+    if (device != m_metricsDevice) {
+        m_metrics.clear();
+        m_metricsDevice = device;
+    }
+    const QFont font = fontFor(item, heading);
+    const qint64 key = fontKey(font);
+    auto it = m_metrics.constFind(key);
+    if (it == m_metrics.constEnd())
+        it = m_metrics.insert(key, QFontMetricsF(font, device));
+    return *it;
 }
 
 QString ReportPainter::textFor(const Band &band, int item, int page, int pages) const
@@ -104,7 +152,25 @@ QString ReportPainter::textFor(const Band &band, int item, int page, int pages) 
     return text;
 }
 
-double ReportPainter::measure(QPainter &p, const Band &band, double width) const
+double ReportPainter::copyWidth(double width, int copies) const
+{
+    return (width - (copies - 1) * mm(kCopyGapMm)) / copies;
+}
+
+double ReportPainter::measure(QPainter &p, const Band &band, double width)
+{
+    if (band.across <= 1)
+        return measureOne(p, band, width);
+    double h = 0;
+    for (int k = 0; k < band.across; ++k) {
+        Band one = band;
+        one.copy = k;
+        h = qMax(h, measureOne(p, one, copyWidth(width, band.across)));
+    }
+    return h;
+}
+
+double ReportPainter::measureOne(QPainter &p, const Band &band, double width)
 {
     const Section s = band.line < 0 ? Section::Detail : band.section;
     double h = 0;
@@ -138,10 +204,18 @@ double ReportPainter::measure(QPainter &p, const Band &band, double width) const
         if (text.isEmpty())
             continue;
         const double w = width * (item.width > 0 ? item.width : 100) / 100 - mm(kGapMm);
-        const QFontMetricsF fm(fontFor(item, band.line < 0), p.device());
-        const QRectF r = fm.boundingRect(QRectF(0, 0, qMax(w, 1.0), 1e6),
-                                         Qt::TextWordWrap | alignFlags(item.align), text);
-        h = qMax(h, r.height() + 2 * mm(kPadMm));
+        const bool heading = band.line < 0;
+        const int flags = Qt::TextWordWrap | alignFlags(item.align);
+        const QString key = QString::number(fontKey(fontFor(item, heading))) + QLatin1Char('/') +
+                            QString::number(qMax(w, 1.0), 'f', 3) + QLatin1Char('/') +
+                            QString::number(flags) + QLatin1Char('/') + text;
+        auto known = m_textHeights.constFind(key);
+        if (known == m_textHeights.constEnd()) {
+            const QFontMetricsF &fm = metricsFor(item, heading, p.device());
+            known = m_textHeights.insert(
+                key, fm.boundingRect(QRectF(0, 0, qMax(w, 1.0), 1e6), flags, text).height());
+        }
+        h = qMax(h, *known + 2 * mm(kPadMm));
     }
     return h;
 }
@@ -149,8 +223,23 @@ double ReportPainter::measure(QPainter &p, const Band &band, double width) const
 void ReportPainter::draw(QPainter &p, const Band &band, double y, double width, int page,
                          int pages) const
 {
+    if (band.across <= 1) {
+        drawOne(p, band, 0, y, width, page, pages);
+        return;
+    }
+    const double share = copyWidth(width, band.across);
+    for (int k = 0; k < band.across; ++k) {
+        Band one = band;
+        one.copy = k;
+        drawOne(p, one, k * (share + mm(kCopyGapMm)), y, share, page, pages);
+    }
+}
+
+void ReportPainter::drawOne(QPainter &p, const Band &band, double left, double y, double width,
+                            int page, int pages) const
+{
     const Section s = band.line < 0 ? Section::Detail : band.section;
-    double x = 0;
+    double x = left;
     for (int i : lineItems(band)) {
         const LayoutItem &item = m_doc.layout().items(s).at(i);
         const double w = width * (item.width > 0 ? item.width : 100) / 100;
@@ -220,11 +309,20 @@ void ReportPainter::draw(QPainter &p, const Band &band, double y, double width, 
                    Qt::TextWordWrap | Qt::AlignTop | alignFlags(item.align), text);
     }
     if (band.line < 0)
-        p.drawLine(QPointF(0, y + band.height), QPointF(width, y + band.height));
+        p.drawLine(QPointF(left, y + band.height), QPointF(left + width, y + band.height));
 }
 
-void ReportPainter::layOut(QPainter &p, double width, double height)
+int ReportPainter::layOut(QPainter &p)
 {
+    const QPaintDevice *device = p.device();
+    m_metrics.clear(); // measured anew for this device
+    m_textHeights.clear();
+    m_metricsDevice = device;
+    m_dpi = device->logicalDpiY();
+    m_width = device->width();
+    m_height = device->height();
+    const double width = m_width;
+    const double height = m_height;
     auto measured = [&](QList<Band> list) {
         QList<Band> out;
         for (Band &b : list) {
@@ -336,6 +434,19 @@ void ReportPainter::layOut(QPainter &p, double width, double height)
         place(f.band);
         bodyStarted = true;
     }
+    return int(m_pages.size());
+}
+
+void ReportPainter::paintPage(QPainter &p, int page) const
+{
+    const int pages = int(m_pages.size());
+    for (const Placed &placed : m_pages.at(page))
+        draw(p, placed.band, placed.y, m_width, page + 1, pages);
+    double y = m_height - m_pageFooterHeight;
+    for (const Band &b : m_pageFooter) {
+        draw(p, b, y, m_width, page + 1, pages);
+        y += b.height;
+    }
 }
 
 int ReportPainter::paint(QPagedPaintDevice &device)
@@ -348,23 +459,16 @@ int ReportPainter::paint(QPagedPaintDevice &device)
     return pages;
 }
 
-int ReportPainter::paint(QPainter &p, QPagedPaintDevice &device, bool afterOtherPages)
+int ReportPainter::paint(QPainter &p, QPagedPaintDevice &device, bool afterOtherPages,
+                         const PageDone &pageDone)
 {
-    m_dpi = device.logicalDpiY();
-    const double width = device.width();
-    const double height = device.height();
-    layOut(p, width, height);
-    const int pages = int(m_pages.size());
+    const int pages = layOut(p);
     for (int i = 0; i < pages; ++i) {
         if (i > 0 || afterOtherPages)
             device.newPage();
-        for (const Placed &placed : m_pages.at(i))
-            draw(p, placed.band, placed.y, width, i + 1, pages);
-        double y = height - m_pageFooterHeight;
-        for (const Band &b : m_pageFooter) {
-            draw(p, b, y, width, i + 1, pages);
-            y += b.height;
-        }
+        paintPage(p, i);
+        if (pageDone && !pageDone(i + 1, pages))
+            return i + 1;
     }
     return pages;
 }

@@ -3,11 +3,15 @@
 #include "core/report/ReportDocument.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QList>
 
+#include <functional>
+
 class QPagedPaintDevice;
+class QPaintDevice;
 class QPainter;
 
 // Lays a report out on pages and paints it: the report header on the first page, the page
@@ -21,12 +25,24 @@ public:
     // Paints every page on a printer or PDF writer whose page layout is already set.
     // Returns the number of pages, 0 when the device cannot be painted on.
     int paint(QPagedPaintDevice &device);
+    // Called after each page painted with the pages painted so far; false stops the
+    // painting there (Cancel).
+    using PageDone = std::function<bool(int painted, int pages)>;
     // The same with a painter already active on the device, after the pages of other
-    // reports when afterOtherPages (a print run of several reports into one file).
-    int paint(QPainter &p, QPagedPaintDevice &device, bool afterOtherPages);
+    // reports when afterOtherPages (a print run of several reports into one file). Returns
+    // the pages painted.
+    int paint(QPainter &p, QPagedPaintDevice &device, bool afterOtherPages,
+              const PageDone &pageDone = {});
 
-    // Pages of the last paint().
-    int pageCount() const { return m_pages.size(); }
+    // Page by page, for a preview that shows pages as they come: layOut() with a painter
+    // active on a device of the page's size and resolution returns the page count; then
+    // paintPage() paints page `page` (from 0) with a painter on a device of the same
+    // metrics.
+    int layOut(QPainter &p);
+    void paintPage(QPainter &p, int page) const;
+
+    // Pages of the last layOut() or paint().
+    int pageCount() const { return int(m_pages.size()); }
 
 private:
     using Section = ReportLayout::Section;
@@ -41,6 +57,7 @@ private:
         double height = 0;
         int copy = 0;   // which copy of a detail block
         int child = -1; // the sub-report's row, in a sub-report's section
+        int across = 1; // copies side by side: the line of copies 0 .. across-1
     };
     struct Placed
     {
@@ -48,14 +65,21 @@ private:
         double y;
     };
 
-    void layOut(QPainter &p, double width, double height);
-    double measure(QPainter &p, const Band &band, double width) const;
+    // The width of each of copies side by side on a line of width.
+    double copyWidth(double width, int copies) const;
+    double measure(QPainter &p, const Band &band, double width);
+    double measureOne(QPainter &p, const Band &band, double width);
     void draw(QPainter &p, const Band &band, double y, double width, int page, int pages) const;
+    void drawOne(QPainter &p, const Band &band, double left, double y, double width, int page,
+                 int pages) const;
+    const QList<QList<int>> &linesOf(Section s) const;
     QList<Band> bands(Section s, int group = 0, int row = -1) const;
     // A detail row's lines, every copy, with its sub-reports' rows in place.
     QList<Band> detailBands(int group, int row) const;
     QList<int> lineItems(const Band &band) const;
     QFont fontFor(const LayoutItem &item, bool heading) const;
+    const QFontMetricsF &metricsFor(const LayoutItem &item, bool heading,
+                                    const QPaintDevice *device) const;
     QString textFor(const Band &band, int item, int page, int pages) const;
     double mm(double millimetres) const { return millimetres * m_dpi / 25.4; }
 
@@ -64,7 +88,17 @@ private:
     QImage imageFor(const Band &band, int item) const;
 
     mutable QHash<QByteArray, QImage> m_images; // by the picture's bytes
+    // the few fonts of a report and their metrics on the device laid out for, by size and style
+    mutable QHash<qint64, QFont> m_fonts;
+    mutable QHash<qint64, QFontMetricsF> m_metrics;
+    mutable const QPaintDevice *m_metricsDevice = nullptr;
+    // the height a text needs in a box of a width and font: the copies of a receipt and its
+    // repeated labels and amounts are measured once
+    QHash<QString, double> m_textHeights;
+    QList<QList<QList<int>>> m_lines; // the printed lines of every section
     double m_dpi = 96;
+    double m_width = 0;
+    double m_height = 0;
     QList<QList<Placed>> m_pages;
     QList<Band> m_pageFooter;
     double m_pageFooterHeight = 0;

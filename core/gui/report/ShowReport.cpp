@@ -113,6 +113,32 @@ ReportPreview *ShowReport(AppContext &context, const ReportRequest &request, QWi
     return preview;
 }
 
+ReportPreview *ShowReportRun(AppContext &context, const ReportRun &run, QWidget *parent)
+{
+    if (run.count <= 0) {
+        context.messages.information(parent, run.title,
+                                     QStringLiteral("There is nothing to print."));
+        return nullptr;
+    }
+    QString error;
+    std::optional<ReportDocument> first;
+    try {
+        first = buildDocument(context.session.db(),
+                              run.request(context.session.db(), context.session, 0), &error);
+    } catch (const std::exception &e) {
+        error = QString::fromLocal8Bit(e.what());
+    }
+    if (!first) {
+        context.messages.error(parent, kErrorTitle, error);
+        return nullptr;
+    }
+    auto *preview = new ReportPreview(context, run, std::move(*first), parent);
+    preview->show();
+    preview->raise();
+    preview->activateWindow();
+    return preview;
+}
+
 bool PrintReportDirectly(AppContext &context, const ReportRequest &request, QWidget *parent)
 {
     QString error;

@@ -2,6 +2,7 @@
 
 #include "core/report/ReportOrientation.h"
 #include "core/report/ReportRequest.h"
+#include "core/report/ReportRun.h"
 
 #include <QDate>
 #include <QPageSize>
@@ -25,6 +26,10 @@ ReportPreview *ShowReport(AppContext &context, const QString &layout, const QStr
                           const QVariantList &binds, ReportOrientation orientation, bool logo,
                           bool header, QWidget *parent, const QVariantMap &labels = {});
 ReportPreview *ShowReport(AppContext &context, const ReportRequest &request, QWidget *parent);
+// The reports of a run (a class's profiles) in one preview, the pages of report after report;
+// its Print and Save PDF are print runs. Report 0 is read first, so an error shows before
+// the window does; nullptr then, or when the run has no report.
+ReportPreview *ShowReportRun(AppContext &context, const ReportRun &run, QWidget *parent);
 
 // Prints the report on the program's printer without a preview; false after an error.
 bool PrintReportDirectly(AppContext &context, const ReportRequest &request, QWidget *parent);
