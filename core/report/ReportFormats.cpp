@@ -1,5 +1,7 @@
 #include "ReportFormats.h"
 
+#include "core/export/OutputFile.h"
+
 #include "ReportDocument.h"
 #include "ReportError.h"
 
@@ -204,9 +206,9 @@ QString WriteReportHtml(const ReportDocument &doc, const QString &folder, const 
                        {}};
     const QString html = reportHtml(doc, &files);
     const QString path = QDir(folder).filePath(base + QStringLiteral(".html"));
-    QSaveFile f(path);
+    OutputFile f(path);
     const QByteArray bytes = html.toUtf8();
-    if (!QDir().mkpath(folder) || !f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() ||
+    if (!QDir().mkpath(folder) || !f.open() || f.device()->write(bytes) != bytes.size() ||
         !f.commit())
         throw ReportError(QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()));
     return path;

@@ -26,6 +26,9 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 bool havePdfToText()
@@ -474,6 +477,18 @@ private Q_SLOTS:
         r = ctl({"--db", u, "report", "rptStdStrength", "--pdf", pdf});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY(pdfText(pdf).contains(QLatin1String("GREEN VALLEY SCHOOL")));
+
+        // a full device is a failed write, and stays a device (as root the test makes its own
+        // node, so that a fault replaces that one and not the system's)
+        QString full = QStringLiteral("/dev/full");
+        if (geteuid() == 0) {
+            full = dir.filePath(QStringLiteral("full"));
+            QCOMPARE(mknod(QFile::encodeName(full).constData(), S_IFCHR | 0666, makedev(1, 7)), 0);
+        }
+        r = ctl({"--db", u, "report", "rptStdStrength", "--pdf", full});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains(QLatin1String("Cannot write")));
+        QVERIFY(QFileInfo(full).exists() && !QFileInfo(full).isFile());
     }
 };
 

@@ -602,7 +602,8 @@ private Q_SLOTS:
         proceed->click();
         const QList<ReportPreview *> previews = form.findChildren<ReportPreview *>();
         QCOMPARE(previews.size(), 1);
-        QCOMPARE(previews.at(0)->document().layout().name(), QStringLiteral("rptSLC"));
+        QCOMPARE(previews.at(0)->document()->layout().name(), QStringLiteral("rptSLC"));
+        QTRY_VERIFY(previews.at(0)->isComplete());
         QCOMPARE(previews.at(0)->pageCount(), 1);
         QVERIFY(h.messages.entries.isEmpty());
 
@@ -642,10 +643,10 @@ private Q_SLOTS:
         child<QPushButton>(form, "cmdProceed")->click();
         const QList<ReportPreview *> previews = form.findChildren<ReportPreview *>();
         QCOMPARE(previews.size(), 1);
-        const QString html = ReportToHtml(previews.at(0)->document());
+        const QString html = ReportToHtml(*previews.at(0)->document());
         QVERIFY(html.contains(QLatin1String("Son of Mr.")));
         QVERIFY(html.contains(QLatin1String(">12<")));
-        QCOMPARE(previews.at(0)->document().groups().at(0).rows.at(0).at(2).toString(),
+        QCOMPARE(previews.at(0)->document()->groups().at(0).rows.at(0).at(2).toString(),
                  QStringLiteral("1"));
 
         // the dashboard's quick search opens it without a certificate: a look-up only
@@ -695,7 +696,7 @@ private Q_SLOTS:
         child<QPushButton>(sport, "cmdCertificate")->click();
         QList<ReportPreview *> previews = sport.findChildren<ReportPreview *>();
         QCOMPARE(previews.size(), 1);
-        QVERIFY(ReportToHtml(previews.at(0)->document()).contains(QLatin1String("Table Tennis")));
+        QVERIFY(ReportToHtml(*previews.at(0)->document()).contains(QLatin1String("Table Tennis")));
 
         form.activate(decide(h.school.session, "mnuToWhomitmayconcern").args);
         pickRow(child<QTableView>(form, "gridStudents"), 2);
@@ -708,7 +709,8 @@ private Q_SLOTS:
         child<QPushButton>(toWhom, "cmdCertificate")->click();
         previews = toWhom.findChildren<ReportPreview *>();
         QCOMPARE(previews.size(), 1);
-        QVERIFY(ReportToHtml(previews.at(0)->document()).contains(QLatin1String("won the debate")));
+        QVERIFY(
+            ReportToHtml(*previews.at(0)->document()).contains(QLatin1String("won the debate")));
         // an emptied text is refused, and prints nothing
         text->clear();
         child<QPushButton>(toWhom, "cmdCertificate")->click();

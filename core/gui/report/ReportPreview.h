@@ -36,6 +36,8 @@ public:
     ~ReportPreview() override;
 
     QString title() const { return m_title; }
+    // The report shown when it is one report; nothing for a run.
+    const ReportDocument *document() const { return m_single.get(); }
     ReportPageView *pageView() const { return m_view; }
     // The pages shown so far, and whether every page is there.
     int pageCount() const;

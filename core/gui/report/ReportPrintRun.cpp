@@ -1,5 +1,7 @@
 #include "ReportPrintRun.h"
 
+#include "core/export/OutputFile.h"
+
 #include "ReportPainter.h"
 #include "ShowReport.h"
 #include "core/jobs/JobContext.h"
@@ -9,7 +11,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -70,14 +71,14 @@ PrintRunResult writeRun(JobContext &job, int count, const Documents &documents,
                         const QString &pdfPath, QPageSize::PageSizeId pageSize)
 {
     needGui();
-    // QSaveFile writes beside pdfPath and renames on commit; dropped uncommitted, it
-    // removes what it wrote
-    QSaveFile file(pdfPath);
-    if (!file.open(QIODevice::WriteOnly))
+    // a file is written beside pdfPath and renamed on commit; dropped uncommitted, what it
+    // wrote goes
+    OutputFile file(pdfPath);
+    if (!file.open())
         fail(QStringLiteral("Cannot write %1: %2").arg(pdfPath, file.errorString()));
     PrintRunResult result;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(file.device());
         writer.setCreator(QStringLiteral("School office"));
         writer.setPageSize(QPageSize(pageSize));
         writer.setPageOrientation(QPageLayout::Portrait);
@@ -92,7 +93,7 @@ PrintRunResult writeRun(JobContext &job, int count, const Documents &documents,
             painter.end();
     }
     if (result.cancelled || result.reports == 0) {
-        file.cancelWriting();
+        file.cancel();
         return result;
     }
     // a full disk shows here: what could not be written fails the commit

@@ -1,5 +1,7 @@
 #include "ShowReport.h"
 
+#include "core/export/OutputFile.h"
+
 #include "ReportPainter.h"
 #include "ReportPreview.h"
 #include "core/Session.h"
@@ -15,7 +17,6 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -186,18 +187,20 @@ bool WriteReportPdf(const ReportDocument &doc, const QString &pdfPath, QString *
     // fonts and painting belong to the graphical side of Qt
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return fail(QStringLiteral("Writing a PDF file needs the program's graphical side."));
-    QSaveFile file(pdfPath);
-    if (!file.open(QIODevice::WriteOnly))
+    OutputFile file(pdfPath);
+    if (!file.open())
         return fail(QStringLiteral("Cannot write %1: %2").arg(pdfPath, file.errorString()));
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(file.device());
         writer.setTitle(doc.title());
         writer.setCreator(QStringLiteral("School office"));
         writer.setPageSize(QPageSize(pageSize));
         writer.setPageOrientation(QPageLayout::Portrait);
         ApplyPageSetup(writer, doc);
-        if (PaintReport(doc, writer) == 0)
+        if (PaintReport(doc, writer) == 0) {
+            file.cancel();
             return fail(QStringLiteral("Cannot paint the report into %1.").arg(pdfPath));
+        }
     }
     if (!file.commit())
         return fail(QStringLiteral("Cannot write %1: %2").arg(pdfPath, file.errorString()));
