@@ -1,11 +1,14 @@
 #include "StudentForms.h"
 
 #include "AddForm.h"
+#include "ReadmissionForm.h"
+#include "SessionForm.h"
 #include "SiblingTab.h"
 #include "StudentForm.h"
 #include "StudentTabRegistry.h"
 #include "SyllabusForm.h"
 #include "TransportForm.h"
+#include "WithdrawalForm.h"
 
 #include "core/gui/FormRegistry.h"
 
@@ -17,6 +20,9 @@ void registerStudentForms(FormRegistry &registry, StudentTabRegistry &tabs)
     registry.add(QStringLiteral("frmTransport"),
                  [](AppContext &c) { return new TransportForm(c); });
     registry.add(QStringLiteral("frmSyllabus"), [](AppContext &c) { return new SyllabusForm(c); });
+    registry.add(QStringLiteral("frmWD"), [](AppContext &c) { return new WithdrawalForm(c); });
+    registry.add(QStringLiteral("oldRecord"), [](AppContext &c) { return new ReadmissionForm(c); });
+    registry.add(QStringLiteral("frmSession"), [](AppContext &c) { return new SessionForm(c); });
     tabs.add(
         [](AppContext &c, QWidget *parent) -> StudentTab * { return new SiblingTab(c, parent); });
 }
