@@ -340,9 +340,14 @@ QString sessionsGridSql()
 
 QString mapGridSql()
 {
-    return QStringLiteral("SELECT SNO, ClassID, ClassName, SecID, SecName, PClassid AS PClassID, "
-                          "PClassName, PSecID, PSecName FROM Promotion WHERE SchSession = ? "
-                          "ORDER BY ClassID, SecID");
+    // a row not saved yet shows empty targets rather than zeros
+    return QStringLiteral("SELECT SNO, ClassID, ClassName, SecID, SecName, "
+                          "CASE WHEN PClassName IS NULL THEN '' ELSE "
+                          "CAST(PClassid AS VARCHAR(20)) END AS PClassID, "
+                          "COALESCE(PClassName, '') AS PClassName, "
+                          "COALESCE(CAST(PSecID AS VARCHAR(20)), '') AS PSecID, "
+                          "COALESCE(PSecName, '') AS PSecName "
+                          "FROM Promotion WHERE SchSession = ? ORDER BY ClassID, SecID");
 }
 
 Refused checkPromotion(Database &db, const Session &session, Criteria criteria)

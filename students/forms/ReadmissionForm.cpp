@@ -44,6 +44,8 @@ ReadmissionForm::ReadmissionForm(AppContext &context, QWidget *parent)
     ui.pickReadmit->classBox()->setObjectName(QStringLiteral("cboClass"));
     ui.pickReadmit->sectionBox()->setObjectName(QStringLiteral("cboSection"));
     StudentPickers::useClassesAndSections(ui.pickReadmit, db());
+    for (QComboBox *box : {ui.pickReadmit->classBox(), ui.pickReadmit->sectionBox()})
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     FormKit::refuseTyping(ui.pickReadmit->classBox());
     FormKit::refuseTyping(ui.pickReadmit->sectionBox());
 

@@ -216,18 +216,8 @@ void SessionForm::promotionEnded(const JobOutcome &outcome)
 {
     m_job.clear();
     unsetCursor();
-    if (outcome.succeeded()) {
+    if (outcome.succeeded())
         m_promoted = true;
-        const auto r = outcome.result.value<Sessions::PromotionResult>();
-        messages().information(
-            this, QStringLiteral("Promotion"),
-            QStringLiteral("Session %1 is open: %2 students promoted, %3 kept in their class, "
-                           "%4 left with \"Course Completed\".")
-                .arg(r.newSession)
-                .arg(r.promoted)
-                .arg(r.kept)
-                .arg(r.left));
-    }
     try {
         const bool passed = Sessions::onlyPassedAvailable(db(), session());
         m_ui->optPassed->setEnabled(passed);
@@ -238,4 +228,14 @@ void SessionForm::promotionEnded(const JobOutcome &outcome)
         messages().error(this, windowTitle(), e.message());
     }
     applyRights();
+    if (!m_promoted)
+        return;
+    const auto r = outcome.result.value<Sessions::PromotionResult>();
+    messages().information(this, QStringLiteral("Promotion"),
+                           QStringLiteral("Session %1 is open: %2 students promoted, %3 kept in "
+                                          "their class, %4 left with \"Course Completed\".")
+                               .arg(r.newSession)
+                               .arg(r.promoted)
+                               .arg(r.kept)
+                               .arg(r.left));
 }
