@@ -3,8 +3,10 @@
 #include "core/Month.h"
 #include "core/Session.h"
 #include "core/db/Database.h"
+#include "core/db/Transaction.h"
 #include "fees/FeeGeneration.h"
 #include "fees/Payments.h"
+#include "students/Withdrawal.h"
 #include "tools/demo/DemoSchool.h"
 
 #include <QDate>
@@ -112,4 +114,12 @@ inline void fillPayingDemoSchool(Database &db, int students)
     payment.amount = 1000;
     payment.receiptNo = 12;
     Payments::pay(db, session, payment);
+    // one leaver who still owes February, for the withdrawal reports
+    const qint64 leaver =
+        db.scalar(QStringLiteral("SELECT MAX(STID) FROM MonthFee WHERE Mont = 'Feb-2026'"))
+            .toLongLong();
+    Transaction tx(db);
+    Withdrawal::strikeOff(tx, session, leaver, 2, QStringLiteral("Long Absence"), opt.today,
+                          QStringLiteral("Office"), QStringLiteral("Principal"));
+    tx.commit();
 }
