@@ -9,6 +9,11 @@ qint64 roundHalfAway(double value)
     return static_cast<qint64>(std::llround(value));
 }
 
+double roundToPaise(double value)
+{
+    return double(roundHalfAway(value * 100)) / 100;
+}
+
 QString formatMoney(qint64 amount)
 {
     return QString::number(amount) + QStringLiteral(".00");
@@ -34,14 +39,13 @@ std::optional<qint64> asciiDigits(const QString &digits, qint64 max)
 
 std::optional<qint64> parseMoney(const QString &text)
 {
-    static const QRegularExpression shape(
-        QStringLiteral("^(\\d{1,3}(,\\d{3})+|\\d+)(\\.0{1,2})?$"));
+    // digits only, as the amount boxes take them: "1,000" reads as 1 or 1000 depending on
+    // who typed it, so it is refused rather than guessed
+    static const QRegularExpression shape(QStringLiteral("^\\d+(\\.0{1,2})?$"));
     const QString t = text.trimmed();
     if (!shape.match(t).hasMatch())
         return std::nullopt;
-    QString digits = t.section(QLatin1Char('.'), 0, 0);
-    digits.remove(QLatin1Char(','));
-    return asciiDigits(digits, MaxMoney);
+    return asciiDigits(t.section(QLatin1Char('.'), 0, 0), MaxMoney);
 }
 
 std::optional<qint64> parseWholeNumber(const QString &text, qint64 min, qint64 max)

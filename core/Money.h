@@ -8,6 +8,8 @@
 // Money is kept in whole currency units. Every "nearest whole number" in the fee, salary
 // and discount rules goes through roundHalfAway, so all of them round alike.
 qint64 roundHalfAway(double value);
+// A share that keeps two decimals (a prorated fare), rounded the same way.
+double roundToPaise(double value);
 
 // "1234.00", "-50.00": the amount format of sums and reports.
 QString formatMoney(qint64 amount);
@@ -16,10 +18,10 @@ QString formatMoney(qint64 amount);
 // less one). Sums of many amounts stay far inside qint64.
 inline constexpr qint64 MaxMoney = 999'999'999'999LL;
 
-// An amount typed by a person or read from a file: ASCII digits with optional thousands
-// commas and an optional ".00" (no paise are kept); surrounding spaces ignored. Nothing for
-// anything else: letters ("15OO"), signs, NaN, infinity, fractions, other scripts' digits,
-// and values past MaxMoney. An empty text is nothing too; callers decide whether empty means 0.
+// An amount typed by a person or read from a file: ASCII digits with an optional ".00" (no
+// paise are kept); surrounding spaces ignored. Nothing for anything else: thousands commas,
+// letters ("15OO"), signs, NaN, infinity, fractions, other scripts' digits, and values past
+// MaxMoney. An empty text is nothing too; callers decide whether empty means 0.
 std::optional<qint64> parseMoney(const QString &text);
 
 // A whole number typed by a person: ASCII digits only, within [min, max].

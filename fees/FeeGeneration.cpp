@@ -294,18 +294,18 @@ private:
             }
             const Concessions::HeadCharge c =
                 Concessions::charge(conc, h.concAmount, applies, full);
-            const QString &kind = c.kind;
-            qint64 cut = c.cut;
-            qint64 fullShown = c.full;
+            QVariant fullShown = c.full;
+            QVariant cutShown = c.cut;
             qint64 net = c.net;
             const int days = m_criteria.transportDays;
             if (h.rule == HeadRule::Transport && m_mode == Mode::Month && applies &&
                 days < m_baseDays) {
-                fullShown = roundHalfAway(double(full) * days / m_baseDays);
-                net = roundHalfAway(double(full - cut) * days / m_baseDays);
-                cut = roundHalfAway(double(cut) * days / m_baseDays);
+                // the shares shown keep their paise; only the amount charged is whole
+                fullShown = roundToPaise(double(full) * days / m_baseDays);
+                cutShown = roundToPaise(double(c.cut) * days / m_baseDays);
+                net = roundHalfAway(double(full - c.cut) * days / m_baseDays);
             }
-            v << fullShown << kind << cut << net;
+            v << fullShown << c.kind << cutShown << net;
             *netSum += net;
         }
         return v;

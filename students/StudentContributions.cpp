@@ -1,5 +1,6 @@
 #include "StudentContributions.h"
 
+#include "CertificateReports.h"
 #include "SiblingGroups.h"
 #include "StudentMainReports.h"
 #include "StudentReportRequests.h"
@@ -150,4 +151,5 @@ void registerStudentReports(ReportRegistry &reports)
                  QStringLiteral("vehicle stop times"),
                  {},
                  [](const Session &, const QVariantMap &) { return timingReport(); }});
+    registerCertificateReports(reports);
 }

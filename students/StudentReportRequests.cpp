@@ -12,6 +12,20 @@
 
 namespace StudentReportRequests {
 
+QByteArray photograph(Database &db, qint64 stid)
+{
+    return ReadPicture(db, QStringLiteral("StdPic"), QStringLiteral("STID"), stid);
+}
+
+QByteArray signature(Database &db, InfoRow row)
+{
+    if (LookupValue(db, QStringLiteral("info"), QStringLiteral("CHK"), QStringLiteral("SNO = ?"),
+                    {infoSno(row)})
+            .toInt() != 1)
+        return {};
+    return ReadPicture(db, QStringLiteral("info"), QStringLiteral("SNO"), infoSno(row));
+}
+
 namespace {
 ReportRequest request(const QString &layout, const QString &sql)
 {
@@ -37,21 +51,6 @@ bool studentExists(Database &db, qint64 stid)
 QString yesNo(bool b)
 {
     return b ? QStringLiteral("Yes") : QStringLiteral("No");
-}
-
-QByteArray photograph(Database &db, qint64 stid)
-{
-    return ReadPicture(db, QStringLiteral("StdPic"), QStringLiteral("STID"), stid);
-}
-
-// A signature of the institution rows, printed only while its row's check is on.
-QByteArray signature(Database &db, InfoRow row)
-{
-    if (LookupValue(db, QStringLiteral("info"), QStringLiteral("CHK"), QStringLiteral("SNO = ?"),
-                    {infoSno(row)})
-            .toInt() != 1)
-        return {};
-    return ReadPicture(db, QStringLiteral("info"), QStringLiteral("SNO"), infoSno(row));
 }
 
 // An admission form prints the school's lines in labels of its own, so the standard header

@@ -2,14 +2,21 @@
 
 #include "core/report/ReportRequest.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
 
 class Database;
+enum class InfoRow : int;
 
 // The reports of the students' forms, as requests any output can render.
 namespace StudentReportRequests {
+
+// The student's photograph; empty when there is none.
+QByteArray photograph(Database &db, qint64 stid);
+// A signature of the institution rows, printed only while its row's check is on.
+QByteArray signature(Database &db, InfoRow row);
 
 // Classes, and each class's sections under its name.
 ReportRequest classReport();

@@ -128,6 +128,33 @@ void defaultGroups(Database &db)
                            "NOT EXISTS (SELECT 1 FROM PersonGroup WHERE GID = 0)"));
 }
 
+// Gives columns the type the schema declares now. SQLite keeps any value in any column, so
+// only PostgreSQL changes; its views over the table go first and are made again after the
+// steps.
+void retypeColumns(Database &db, const TableDef &table, const QStringList &columns)
+{
+    if (!db.isPostgres() || !db.hasTable(table.name))
+        return;
+    QStringList changes;
+    for (const QString &c : columns) {
+        const ColumnDef *def = table.column(c);
+        const QString type = db.dialect().columnType(def->type, def->length);
+        const QString now =
+            db.scalar(QStringLiteral("SELECT data_type FROM information_schema.columns WHERE "
+                                     "table_schema = current_schema() AND table_name = ? AND "
+                                     "column_name = ?"),
+                      {table.name.toLower(), def->name.toLower()})
+                .toString();
+        if (now != type.toLower())
+            changes << QStringLiteral("ALTER COLUMN %1 TYPE %2").arg(def->name, type);
+    }
+    if (changes.isEmpty())
+        return;
+    ViewInstaller::dropAll(db);
+    db.exec(
+        QStringLiteral("ALTER TABLE %1 %2").arg(table.name, changes.join(QStringLiteral(", "))));
+}
+
 void defaultLevel(Database &db)
 {
     db.exec(QStringLiteral("INSERT INTO ELevels (ELID, LevelName) SELECT 1, 'Primary Level' WHERE "
@@ -225,6 +252,17 @@ void Upgrader::runAction(Database &db, const QString &action, const QString &whe
             throw SchemaError((where + ": not an index of the schema: " + rest).toStdString());
         if (db.hasTable(t->name))
             db.exec(SchemaInstaller::createIndexStatement(t->name, parts.mid(1), true));
+    } else if (word == QLatin1String("retype")) {
+        const QStringList parts = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const TableDef *t = SchemaCatalog::builtin().table(parts.value(0));
+        if (!t || parts.size() < 2)
+            throw SchemaError((where + ": not a table of the schema: " + rest).toStdString());
+        for (int i = 1; i < parts.size(); ++i) {
+            if (!t->column(parts.at(i)))
+                throw SchemaError(
+                    (where + ": not a column of " + t->name + ": " + parts.at(i)).toStdString());
+        }
+        retypeColumns(db, *t, parts.mid(1));
     } else if (word == QLatin1String("info")) {
         const int sno = rest.section(QLatin1Char(' '), 0, 0).toInt();
         ensureInfo(db, sno, parseAssignments(rest.section(QLatin1Char(' '), 1), where));
@@ -265,7 +303,10 @@ UpgradeReport Upgrader::run(Database &db, const UpgradeHooks &hooks, bool atLogi
         tx.commit();
         report.stepsRun << step.letter;
     }
-    report.viewFailures = ViewInstaller::recreateAll(db);
+    // a login on a current database only checks that the views are there and current
+    report.viewFailures = atLogin && report.levelBefore == CurrentLevel
+                              ? ViewInstaller::ensureCurrent(db)
+                              : ViewInstaller::recreateAll(db);
     {
         // the closing statements: receipt repair, then inactive students leave sibling groups
         Transaction tx(db);

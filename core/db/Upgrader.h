@@ -30,7 +30,7 @@ struct UpgradeReport
 class Upgrader
 {
 public:
-    static constexpr int CurrentLevel = 112;
+    static constexpr int CurrentLevel = 116;
 
     struct Step
     {
@@ -49,7 +49,8 @@ public:
 
     // The update that runs at every login and from "Database Update": the due steps, each
     // in its own transaction, then the views and the closing statements.
-    // At login the receipt repair is the bounded one when the hooks have it.
+    // At login the receipt repair is the bounded one when the hooks have it, and the views
+    // are recreated only when missing or made from other definitions.
     static UpgradeReport run(Database &db, const UpgradeHooks &hooks = {}, bool atLogin = false);
     // "Update All": level back to 0, then every step again. Existing rows are not changed.
     static UpgradeReport runAll(Database &db, const UpgradeHooks &hooks = {});

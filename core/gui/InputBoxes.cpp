@@ -86,7 +86,7 @@ QString MoneyBox::problemWith(const QString &text) const
 {
     if (parseMoney(text))
         return {};
-    const QString digits = QString(text).remove(QLatin1Char(',')).section(QLatin1Char('.'), 0, 0);
+    const QString digits = text.trimmed().section(QLatin1Char('.'), 0, 0);
     bool allDigits = !digits.isEmpty();
     for (const QChar c : digits)
         allDigits = allDigits && c >= QLatin1Char('0') && c <= QLatin1Char('9');

@@ -45,7 +45,7 @@ private:
     QString m_caption;
 };
 
-// Whole currency units within the money range; commas and ".00" are accepted.
+// Whole currency units within the money range, typed in digits (".00" is accepted).
 class MoneyBox : public InputBox
 {
     Q_OBJECT

@@ -4,9 +4,12 @@
 #include "ReadmissionForm.h"
 #include "SessionForm.h"
 #include "SiblingTab.h"
+#include "SportCertForm.h"
 #include "StudentForm.h"
+#include "StudentSearchForm.h"
 #include "StudentTabRegistry.h"
 #include "SyllabusForm.h"
+#include "ToWhomForm.h"
 #include "TransportForm.h"
 #include "WithdrawalForm.h"
 
@@ -23,6 +26,11 @@ void registerStudentForms(FormRegistry &registry, StudentTabRegistry &tabs)
     registry.add(QStringLiteral("frmWD"), [](AppContext &c) { return new WithdrawalForm(c); });
     registry.add(QStringLiteral("oldRecord"), [](AppContext &c) { return new ReadmissionForm(c); });
     registry.add(QStringLiteral("frmSession"), [](AppContext &c) { return new SessionForm(c); });
+    registry.add(QStringLiteral("frmStdSearch"),
+                 [](AppContext &c) { return new StudentSearchForm(c); });
+    registry.add(QStringLiteral("frmSportCert"),
+                 [](AppContext &c) { return new SportCertForm(c); });
+    registry.add(QStringLiteral("frmToWhom"), [](AppContext &c) { return new ToWhomForm(c); });
     tabs.add(
         [](AppContext &c, QWidget *parent) -> StudentTab * { return new SiblingTab(c, parent); });
 }

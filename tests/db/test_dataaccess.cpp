@@ -72,6 +72,42 @@ private Q_SLOTS:
                                                                   "Name; DELETE FROM Student"));
     }
 
+    // Bound values read back as they went in, and a bound duplicate is a unique violation,
+    // whichever way the engine's writes bind them.
+    void boundWritesKeepTheirValues()
+    {
+        auto db = TestDb::createInstalled();
+        const qint64 id = 9'000'000'000LL;
+        const QString urdu = QString::fromUtf8("علی حسن");
+        const QByteArray bytes("\x89PNG\0\x01\xff", 7);
+        db->exec(QStringLiteral("INSERT INTO Student (STID, SNO, Name, FName, DOB, ACT) VALUES "
+                                "(?, ?, ?, ?, ?, ?)"),
+                 {id, 1, urdu, QString(), QDate(2015, 3, 9), true});
+        db->exec(QStringLiteral("INSERT INTO StdPic (STID, Picture) VALUES (?, ?)"), {id, bytes});
+        SqlQuery update(*db, QStringLiteral("UPDATE Student SET Address = ? WHERE STID > ?"));
+        QCOMPARE(update.exec({QStringLiteral(""), 0}).rowsAffected(), 1);
+        QCOMPARE(update.exec({QStringLiteral("x"), id}).rowsAffected(), 0);
+
+        SqlQuery q(*db, QStringLiteral("SELECT STID, Name, FName, DOB, ACT, Address FROM Student"));
+        q.exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.value("STID").toLongLong(), id);
+        QCOMPARE(q.value("Name").toString(), urdu);
+        QVERIFY(q.value("FName").isNull());
+        QCOMPARE(q.value("DOB").toDate(), QDate(2015, 3, 9));
+        QCOMPARE(q.value("ACT").toInt(), 1);
+        QVERIFY(!q.value("Address").isNull());
+        QCOMPARE(q.value("Address").toString(), QString());
+        QCOMPARE(LookupValue(*db, "StdPic", "Picture", "STID = ?", {id}).toByteArray(), bytes);
+        try {
+            db->exec(QStringLiteral("INSERT INTO StdPic (STID, Picture) VALUES (?, ?)"),
+                     {id, bytes});
+            QFAIL("a duplicate picture row was stored");
+        } catch (const DbError &e) {
+            QVERIFY2(e.isUniqueViolation(), qPrintable(e.message()));
+        }
+    }
+
     void resultColumnsByNameIgnoreCase()
     {
         auto db = TestDb::createInstalled();

@@ -72,7 +72,7 @@ private Q_SLOTS:
         for (const QString &v : expectedViews)
             QVERIFY2(views.contains(v.toLower()), qPrintable(v));
 
-        QCOMPARE(Upgrader::readLevel(*db), 112);
+        QCOMPARE(Upgrader::readLevel(*db), Upgrader::CurrentLevel);
         QCOMPARE(CountRecords(*db, "info", "SNO BETWEEN 1 AND 27"), qint64(27));
         QCOMPARE(LookupValue(*db, "info", "Valu", "SNO = 23").toString(), QStringLiteral("Sunday"));
         QCOMPARE(LookupValue(*db, "info", "Valu", "SNO = 24").toString(), QStringLiteral("33"));

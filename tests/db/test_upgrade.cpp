@@ -46,15 +46,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("level"); // "" = no row 25
         QTest::addColumn<QString>("steps");
         QTest::addColumn<int>("after");
-        QTest::newRow("no row") << QString() << "Z Y X W V U T S R Q P O M N" << 112;
+        QTest::newRow("no row") << QString() << "Z Y X W V U T S R Q P O M I N" << 116;
         QTest::newRow("0") << "0"
-                           << "Z Y X W V U T S R Q P O M N" << 112;
+                           << "Z Y X W V U T S R Q P O M I N" << 116;
         QTest::newRow("105") << "105"
-                             << "T S R Q P O M N" << 112;
+                             << "T S R Q P O M I N" << 116;
         QTest::newRow("111") << "111"
-                             << "M N" << 112;
+                             << "M I N" << 116;
         QTest::newRow("112") << "112"
-                             << "N" << 112;
+                             << "I N" << 116;
+        QTest::newRow("116") << "116"
+                             << "N" << 116;
         QTest::newRow("50") << "50"
                             << "" << 50;
         QTest::newRow("200") << "200"
@@ -86,8 +88,8 @@ private Q_SLOTS:
         const auto before = snapshot(*db);
         for (int round = 0; round < 2; ++round) {
             const UpgradeReport r = Upgrader::runAll(*db);
-            QCOMPARE(r.stepsRun.size(), 14);
-            QCOMPARE(r.levelAfter, 112);
+            QCOMPARE(r.stepsRun.size(), 15);
+            QCOMPARE(r.levelAfter, 116);
             QCOMPARE(snapshot(*db), before);
         }
     }
@@ -118,9 +120,33 @@ private Q_SLOTS:
                                 "1), (2, 'Apr-2025', 0)"));
         db->exec(QStringLiteral("UPDATE info SET Valu = '111' WHERE SNO = 25"));
         const UpgradeReport r = Upgrader::run(*db);
-        QCOMPARE(r.stepsRun, (QStringList{QStringLiteral("M"), QStringLiteral("N")}));
+        QCOMPARE(r.stepsRun,
+                 (QStringList{QStringLiteral("M"), QStringLiteral("I"), QStringLiteral("N")}));
         QCOMPARE(CountRecords(*db, "FeeMonthCrt", "GenDone = 1"), qint64(2));
-        QCOMPARE(r.levelAfter, 112);
+        QCOMPARE(r.levelAfter, 116);
+    }
+
+    // Whole-unit transport shares of an older database take decimals and keep their values.
+    void transportSharesGainDecimals()
+    {
+        auto db = TestDb::createInstalled();
+        if (db->isPostgres()) {
+            ViewInstaller::dropAll(*db);
+            db->exec(QStringLiteral("ALTER TABLE MonthFee ALTER COLUMN TransFT TYPE BIGINT, "
+                                    "ALTER COLUMN TransCT TYPE BIGINT"));
+        }
+        db->exec(QStringLiteral(
+            "INSERT INTO MonthFee (STID, SNO, Mont, TransFT, TransCT) VALUES (1, 1, 'Apr-2025', "
+            "1000, 200)"));
+        db->exec(QStringLiteral("UPDATE info SET Valu = '112' WHERE SNO = 25"));
+        const UpgradeReport r = Upgrader::run(*db, {}, true);
+        QVERIFY(r.viewFailures.isEmpty());
+        QCOMPARE(LookupValue(*db, "MonthFee", "TransFT", "STID = 1").toDouble(), 1000.0);
+        db->exec(QStringLiteral("UPDATE MonthFee SET TransFT = ?, TransCT = ? WHERE STID = 1"),
+                 {333.33, 66.67});
+        QCOMPARE(LookupValue(*db, "MonthFee", "TransFT", "STID = 1").toDouble(), 333.33);
+        QCOMPARE(LookupValue(*db, "MonthFee", "TransCT", "STID = 1").toDouble(), 66.67);
+        QVERIFY(!db->columns(QStringLiteral("QConcessionDet")).isEmpty());
     }
 
     // At login the receipt repair is the bounded one; "Database Update" runs the full one.
@@ -134,6 +160,34 @@ private Q_SLOTS:
         Upgrader::run(*db, hooks, true);
         Upgrader::run(*db, hooks);
         QCOMPARE(calls, (QStringList{QStringLiteral("open month"), QStringLiteral("full")}));
+    }
+
+    // A login rebuilds views only when one is missing or stale; "Database Update" always does.
+    void loginRecreatesOnlyMissingOrStaleViews()
+    {
+        auto db = TestDb::createInstalled();
+        auto tamper = [&] {
+            db->exec(db->dialect().dropView(QStringLiteral("QFeeReceipt")));
+            db->exec(QStringLiteral("CREATE VIEW QFeeReceipt AS SELECT 1 AS x"));
+        };
+        const QStringList receiptColumns = db->columns(QStringLiteral("QFeeReceipt"));
+
+        tamper();
+        Upgrader::run(*db, {}, true);
+        QCOMPARE(db->columns(QStringLiteral("QFeeReceipt")), QStringList{QStringLiteral("x")});
+        Upgrader::run(*db);
+        QCOMPARE(db->columns(QStringLiteral("QFeeReceipt")), receiptColumns);
+
+        db->exec(db->dialect().dropView(QStringLiteral("QDMCMain")));
+        QVERIFY(Upgrader::run(*db, {}, true).viewFailures.isEmpty());
+        QVERIFY(!db->columns(QStringLiteral("QDMCMain")).isEmpty());
+
+        // views made by another version of the program
+        tamper();
+        db->exec(db->dialect().dropView(QStringLiteral("QViewsVersion")));
+        db->exec(QStringLiteral("CREATE VIEW QViewsVersion AS SELECT 'older' AS Fingerprint"));
+        Upgrader::run(*db, {}, true);
+        QCOMPARE(db->columns(QStringLiteral("QFeeReceipt")), receiptColumns);
     }
 
     void everyLoginTidiesSiblingGroups()

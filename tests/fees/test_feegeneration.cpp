@@ -100,22 +100,23 @@ private Q_SLOTS:
         QTest::addColumn<int>("days");
         QTest::addColumn<int>("schoolCode");
         QTest::addColumn<bool>("single");
-        QTest::addColumn<QList<qint64>>("expected"); // TransFT, TransCT, TransF
+        // TransFT and TransCT keep two decimals; TransF, the amount charged, is whole
+        QTest::addColumn<QList<double>>("expected"); // TransFT, TransCT, TransF
         QTest::newRow("15 of 30 days")
-            << "Apr-2025" << 15 << 0 << false << QList<qint64>{500, 100, 400};
+            << "Apr-2025" << 15 << 0 << false << QList<double>{500, 100, 400};
         QTest::newRow("whole month")
-            << "Apr-2025" << 30 << 0 << false << QList<qint64>{1000, 200, 800};
+            << "Apr-2025" << 30 << 0 << false << QList<double>{1000, 200, 800};
         QTest::newRow("10 of 30 days rounds")
-            << "Apr-2025" << 10 << 0 << false << QList<qint64>{333, 67, 267};
+            << "Apr-2025" << 10 << 0 << false << QList<double>{333.33, 66.67, 267};
         QTest::newRow("30 days of May")
-            << "May-2025" << 30 << 0 << false << QList<qint64>{1000, 200, 800};
+            << "May-2025" << 30 << 0 << false << QList<double>{1000, 200, 800};
         // school code 27 counts the month's own days
         QTest::newRow("code 27: 30 of May's 31")
-            << "May-2025" << 30 << 27 << false << QList<qint64>{968, 194, 774};
+            << "May-2025" << 30 << 27 << false << QList<double>{967.74, 193.55, 774};
         QTest::newRow("code 27: all of May")
-            << "May-2025" << 31 << 27 << false << QList<qint64>{1000, 200, 800};
+            << "May-2025" << 31 << 27 << false << QList<double>{1000, 200, 800};
         QTest::newRow("one student: whole fare")
-            << "Apr-2025" << 15 << 0 << true << QList<qint64>{1000, 200, 800};
+            << "Apr-2025" << 15 << 0 << true << QList<double>{1000, 200, 800};
     }
     void transport()
     {
@@ -123,7 +124,7 @@ private Q_SLOTS:
         QFETCH(int, days);
         QFETCH(int, schoolCode);
         QFETCH(bool, single);
-        QFETCH(QList<qint64>, expected);
+        QFETCH(QList<double>, expected);
         FeeSchool s;
         s.session->SchoolCode = schoolCode;
         s.addClass(1, 1000);
@@ -143,9 +144,10 @@ private Q_SLOTS:
             s.db->exec(QStringLiteral("DELETE FROM MonthFee"));
             QVERIFY(GenerateMonthFeeForStudent(*s.db, *s.session, 1));
         }
-        QCOMPARE((QList<qint64>{s.value("TransFT", 1, month), s.value("TransCT", 1, month),
-                                s.value("TransF", 1, month)}),
-                 expected);
+        const auto cell = [&](const char *column) {
+            return LookupValue(*s.db, "MonthFee", column, "STID = 1").toDouble();
+        };
+        QCOMPARE((QList<double>{cell("TransFT"), cell("TransCT"), cell("TransF")}), expected);
         QCOMPARE(LookupValue(*s.db, "MonthFee", "TransC", "STID = 1").toString(),
                  QStringLiteral("Optional"));
         QCOMPARE(s.value("Total", 1, month), 1000 + expected.at(2));

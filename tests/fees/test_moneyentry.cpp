@@ -57,22 +57,19 @@ private Q_SLOTS:
     void hostileMoneyIsRefusedEverywhere_data()
     {
         QTest::addColumn<QString>("text");
-        // the counter's money boxes take thousands commas by design: "1,000" is 1000 there
-        QTest::addColumn<bool>("counterTakesIt");
-        QTest::newRow("NaN") << "NaN" << false;
-        QTest::newRow("inf") << "inf" << false;
-        QTest::newRow("-inf") << "-inf" << false;
-        QTest::newRow("1e300") << "1e300" << false;
-        QTest::newRow("2^63-1") << "9223372036854775807" << false;
-        QTest::newRow("MaxMoney + 1") << "1000000000000" << false;
-        QTest::newRow("-1") << "-1" << false;
-        QTest::newRow("1,000") << "1,000" << true;
-        QTest::newRow("empty") << "" << false;
+        QTest::newRow("NaN") << "NaN";
+        QTest::newRow("inf") << "inf";
+        QTest::newRow("-inf") << "-inf";
+        QTest::newRow("1e300") << "1e300";
+        QTest::newRow("2^63-1") << "9223372036854775807";
+        QTest::newRow("MaxMoney + 1") << "1000000000000";
+        QTest::newRow("-1") << "-1";
+        QTest::newRow("1,000") << "1,000";
+        QTest::newRow("empty") << "";
     }
     void hostileMoneyIsRefusedEverywhere()
     {
         QFETCH(QString, text);
-        QFETCH(bool, counterTakesIt);
         FeeSchool s;
         makeSchool(s);
         const QByteArray before = s.fingerprint();
@@ -80,17 +77,15 @@ private Q_SLOTS:
 
         // the counter: the typed payment, a typed head box, and the domain call behind both
         CounterDesk desk(*s.db, *s.session);
-        if (!counterTakesIt) {
-            TypedPayment p;
-            p.stid = 1;
-            p.amount = text;
-            p.receiptNo = QStringLiteral("7");
+        TypedPayment p;
+        p.stid = 1;
+        p.amount = text;
+        p.receiptNo = QStringLiteral("7");
+        QVERIFY(refused([&] { desk.pay(p); }));
+        if (!text.isEmpty()) {
+            p.amount = QStringLiteral("100");
+            p.heads = {{"OtherF", "0"}, {"StatF", "0"}, {"LtFine", text}, {"Disc", "0"}};
             QVERIFY(refused([&] { desk.pay(p); }));
-            if (!text.isEmpty()) {
-                p.amount = QStringLiteral("100");
-                p.heads = {{"OtherF", "0"}, {"StatF", "0"}, {"LtFine", text}, {"Disc", "0"}};
-                QVERIFY(refused([&] { desk.pay(p); }));
-            }
         }
         bool whole = false;
         const qint64 number = text.toLongLong(&whole);

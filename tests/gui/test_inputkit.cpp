@@ -37,7 +37,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<Amount>("expected");
         QTest::newRow("plain") << "1500" << Amount(1500);
-        QTest::newRow("commas") << "1,500,000" << Amount(1500000);
+        QTest::newRow("thousands commas") << "1,000" << None;
         QTest::newRow("two decimals of nothing") << " 250.00 " << Amount(250);
         QTest::newRow("zero") << "0" << Amount(0);
         QTest::newRow("top of range") << "999999999999" << Amount(MaxMoney);

@@ -27,6 +27,17 @@ inline void setInstitution(Database &db, const QString &name)
             {QStringLiteral("042-111222")});
 }
 
+// Strikes the last active student off, so that the leaving certificates have a leaver.
+inline void strikeOffOneStudent(Database &db, const Session &session)
+{
+    const qint64 stid =
+        db.scalar(QStringLiteral("SELECT MAX(STID) FROM Student WHERE ACT = 1")).toLongLong();
+    Transaction tx(db);
+    Withdrawal::strikeOff(tx, session, stid, 1, QStringLiteral("SLC Issued"), session.today(),
+                          QStringLiteral("Office"), QStringLiteral("Principal"));
+    tx.commit();
+}
+
 inline void addFee(Database &db, int stid, int sno, const QString &month, int monthNo, int total,
                    int rec)
 {

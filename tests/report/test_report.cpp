@@ -161,6 +161,7 @@ private Q_SLOTS:
         Session session(*db);
         session.setToday(QDate(2026, 2, 10));
         session.loadGlobals();
+        strikeOffOneStudent(*db, session);
         const Contributions contributions;
         const RegisteredReport *report = contributions.reports.find(layout);
         QVERIFY(report);

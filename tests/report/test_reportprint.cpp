@@ -187,6 +187,10 @@ private Q_SLOTS:
         DbUrl url;
         auto db = TestDb::createInstalled(&url);
         fillPayingDemoSchool(*db, 60);
+        Session session(*db);
+        session.setToday(QDate(2026, 2, 10));
+        session.loadGlobals();
+        strikeOffOneStudent(*db, session);
         const Contributions c;
         QTemporaryDir dir;
         for (const RegisteredReport &report : c.reports.reports()) {

@@ -19,7 +19,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<qint64>("fee"); // -1: refused
         QTest::newRow("number") << "1500" << qint64(1500);
-        QTest::newRow("commas and paise") << " 1,500.00 " << qint64(1500);
+        QTest::newRow("paise of nothing") << " 1500.00 " << qint64(1500);
+        QTest::newRow("thousands comma") << "1,500" << qint64(-1);
         QTest::newRow("letter O for zero") << "15OO" << qint64(-1);
         QTest::newRow("number then text") << " 1500 rupees" << qint64(-1);
         QTest::newRow("fraction") << "12.5" << qint64(-1);

@@ -1,6 +1,7 @@
 #include "SchoolCtlRunner.h"
 #include "TestDb.h"
 #include "core/db/DataHelpers.h"
+#include "core/db/Upgrader.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,7 +39,7 @@ private Q_SLOTS:
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY(!r.out.contains(QLatin1String("s3cret")));
         r = ctl({"--db", u, "level"});
-        QCOMPARE(r.out.trimmed(), QStringLiteral("112"));
+        QCOMPARE(r.out.trimmed(), QString::number(Upgrader::CurrentLevel));
         r = ctl({"--db", u, "demo", "--students", "120"});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         r = ctl({"--db", u, "upgrade"});
