@@ -4,6 +4,7 @@
 #include "FeeReportRequests.h"
 #include "FeeStructure.h"
 #include "Payments.h"
+#include "WithdrawalBalances.h"
 #include "core/DashboardRegistry.h"
 #include "core/Month.h"
 #include "core/Session.h"
@@ -99,6 +100,73 @@ ReportRequest found(const std::optional<ReportRequest> &r)
     return *r;
 }
 
+} // namespace
+
+namespace {
+// The class, section and session filters of the withdrawal reports; a refusal is the
+// report's error.
+WithdrawalBalances::Filter withdrawalFilter(const QVariantMap &p, const QString &session)
+{
+    return {p.value(QStringLiteral("session"), session).toString(),
+            p.value(QStringLiteral("class")), p.value(QStringLiteral("section"))};
+}
+
+QDate dateOf(const QVariantMap &p, const QString &key, const QDate &otherwise)
+{
+    if (!p.contains(key))
+        return otherwise;
+    const QDate date = QDate::fromString(p.value(key).toString(), Qt::ISODate);
+    if (!date.isValid())
+        throw ReportError(QStringLiteral("\"%1\" is not a date; write it as 2026-01-31.")
+                              .arg(p.value(key).toString()));
+    return date;
+}
+
+template<typename Build> ReportRequest refusedAsError(Build build)
+{
+    try {
+        return build();
+    } catch (const Refusal &r) {
+        throw ReportError(r.text);
+    }
+}
+
+void registerWithdrawalReports(ReportRegistry &reports)
+{
+    const RegisteredReport::Param cls = {QStringLiteral("class"),
+                                         QStringLiteral("class ID (default: every class)")};
+    const RegisteredReport::Param section = {QStringLiteral("section"),
+                                             QStringLiteral("section ID (default: every section)")};
+    reports.add({QStringLiteral("rptWDBal"),
+                 QStringLiteral("struck-off students with the balance of their last fee record"),
+                 {{QStringLiteral("session"),
+                   QStringLiteral("session of the withdrawals (default: the current one)")},
+                  cls,
+                  section},
+                 [](const Session &s, const QVariantMap &p) {
+                     return refusedAsError([&] {
+                         return WithdrawalBalances::balanceReport(
+                             s.db(), withdrawalFilter(p, s.CurSession));
+                     });
+                 }});
+    reports.add({QStringLiteral("rptWDRep"),
+                 QStringLiteral("students struck off between two dates"),
+                 {{QStringLiteral("session"),
+                   QStringLiteral("session of the withdrawals (default: every session)")},
+                  cls,
+                  section,
+                  {QStringLiteral("from"),
+                   QStringLiteral("first day, e.g. 2026-01-31 (default: three months ago)")},
+                  {QStringLiteral("to"), QStringLiteral("last day (default: today)")}},
+                 [](const Session &s, const QVariantMap &p) {
+                     const QDate from = dateOf(p, QStringLiteral("from"), s.today().addMonths(-3));
+                     const QDate to = dateOf(p, QStringLiteral("to"), s.today());
+                     return refusedAsError([&] {
+                         return WithdrawalBalances::withdrawalReport(
+                             s.db(), withdrawalFilter(p, QString()), from, to);
+                     });
+                 }});
+}
 } // namespace
 
 void registerFeeReports(ReportRegistry &reports)
@@ -201,4 +269,5 @@ void registerFeeReports(ReportRegistry &reports)
                      return FeeStructures::reportRequest(
                          p.value(QStringLiteral("session"), s.CurSession).toString(), s.today());
                  }});
+    registerWithdrawalReports(reports);
 }

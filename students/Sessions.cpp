@@ -300,62 +300,91 @@ Refused saveMapRow(Session &session, qint64 classId, qint64 sectionId, qint64 to
     return std::nullopt;
 }
 
-PromotionResult promote(Session &session, const PromotionRequest &request)
+QList<Choice> targetClasses(Database &db, qint64 classId)
 {
-    PromotionResult result;
-    if (!Access::has(session, RightsSection, Access::Right::Save)) {
-        result.refusal = Refusal{Access::Title, Access::NoSave, {}};
-        return result;
+    const QList<ClassSections> classes = classesWithSections(db);
+    for (qsizetype c = 0; c < classes.size(); ++c) {
+        if (classes.at(c).id != classId)
+            continue;
+        if (c + 1 == classes.size())
+            return {{0, LeaveName}};
+        return {{classes.at(c + 1).id, classes.at(c + 1).name}};
     }
-    if (!Access::has(session, RightsSection, Access::Right::Edit)) {
-        result.refusal = Refusal{Access::Title, Access::NoEdit, {}};
-        return result;
-    }
-    Database &db = session.db();
-    Transaction tx(db);
-    const QString oldSession = session.CurSession;
+    return {};
+}
+
+QList<Choice> targetSections(Database &db, qint64 toClassId)
+{
+    if (toClassId == 0)
+        return {{0, LeaveName}};
+    QList<Choice> out;
+    SqlQuery q(db, QStringLiteral("SELECT SecID, NAME FROM Sect WHERE ClassID = ? ORDER BY SecID"));
+    q.exec({toClassId});
+    while (q.next())
+        out.append({q.value(0).toLongLong(), q.value(1).toString()});
+    return out;
+}
+
+bool onlyPassedAvailable(Database &db, const Session &session)
+{
+    return session.CurExamID > 0 &&
+           CountRecords(db, QStringLiteral("StdExamSummary"),
+                        QStringLiteral("SchSession = ? AND EXID = ? AND Result = 'Pass'"),
+                        {session.CurSession, session.CurExamID}) > 0;
+}
+
+QString sessionsGridSql()
+{
+    return QStringLiteral("SELECT SNID, SNYr, SchSession, Act FROM Sessions ORDER BY SNID DESC");
+}
+
+QString mapGridSql()
+{
+    // a row not saved yet shows empty targets rather than zeros
+    return QStringLiteral("SELECT SNO, ClassID, ClassName, SecID, SecName, "
+                          "CASE WHEN PClassName IS NULL THEN '' ELSE "
+                          "CAST(PClassid AS VARCHAR(20)) END AS PClassID, "
+                          "COALESCE(PClassName, '') AS PClassName, "
+                          "COALESCE(CAST(PSecID AS VARCHAR(20)), '') AS PSecID, "
+                          "COALESCE(PSecName, '') AS PSecName "
+                          "FROM Promotion WHERE SchSession = ? ORDER BY ClassID, SecID");
+}
+
+Refused checkPromotion(Database &db, const Session &session, Criteria criteria)
+{
+    if (!Access::has(session, RightsSection, Access::Right::Save))
+        return Refusal{Access::Title, Access::NoSave, {}};
+    if (!Access::has(session, RightsSection, Access::Right::Edit))
+        return Refusal{Access::Title, Access::NoEdit, {}};
+    const QString &oldSession = session.CurSession;
     // a month left open would be generated against the new session's structures
     const QString openMonth = LookupValue(db, QStringLiteral("FeeMonthCrt"), QStringLiteral("Mont"),
                                           QStringLiteral("Clos = 0"))
                                   .toString();
-    if (!openMonth.isEmpty()) {
-        result.refusal = promotionRefusal(
-            QStringLiteral("The fee month %1 is still open. Close it first, then run the "
-                           "promotion.")
-                .arg(openMonth));
-        return result;
-    }
+    if (!openMonth.isEmpty())
+        return promotionRefusal(QStringLiteral("The fee month %1 is still open. Close it first, "
+                                               "then run the promotion.")
+                                    .arg(openMonth));
     const std::optional<QString> newSession = nextSessionName(oldSession);
-    if (!newSession) {
-        result.refusal = promotionRefusal(
+    if (!newSession)
+        return promotionRefusal(
             QStringLiteral("The active session \"%1\" is not named like 2015-16.").arg(oldSession));
-        return result;
-    }
     if (CountRecords(db, QStringLiteral("Sessions"), QStringLiteral("SchSession = ?"),
-                     {*newSession}) > 0) {
-        result.refusal =
-            promotionRefusal(QStringLiteral("Session %1 already exists.").arg(*newSession));
-        return result;
-    }
+                     {*newSession}) > 0)
+        return promotionRefusal(QStringLiteral("Session %1 already exists.").arg(*newSession));
 
     const Refusal incomplete{QStringLiteral("Incomplete Map"),
                              QStringLiteral("Promotion map is incomplete. Please complete it and "
                                             "then try."),
                              {}};
-    // highest classes first, as the office reads the map
-    const QList<MapRow> map = readMap(db, oldSession, QStringLiteral("ClassID DESC, SecID DESC"));
-    for (const MapRow &r : map) {
-        if (!r.saved()) {
-            result.refusal = incomplete;
-            return result;
-        }
+    for (const MapRow &r : savedMap(db, oldSession)) {
+        if (!r.saved())
+            return incomplete;
         // a class or section deleted since the map was saved
         if (r.toClassId != 0 &&
             CountRecords(db, QStringLiteral("Sect"), QStringLiteral("SecID = ? AND ClassID = ?"),
-                         {r.toSectionId, r.toClassId}) == 0) {
-            result.refusal = incomplete;
-            return result;
-        }
+                         {r.toSectionId, r.toClassId}) == 0)
+            return incomplete;
     }
     // a section with students on roll that the map does not cover would be left behind
     // (a student whose section no longer exists could have no row in it anyway)
@@ -368,23 +397,28 @@ PromotionResult promote(Session &session, const PromotionRequest &request)
                           "p.ClassID = s.ClassID AND p.SecID = s.SecID)"),
                       {oldSession})
                 .toLongLong();
-        if (uncovered > 0) {
-            result.refusal = incomplete;
-            return result;
-        }
+        if (uncovered > 0)
+            return incomplete;
     }
-
-    const bool onlyPassed = request.criteria == Criteria::OnlyPassed;
-    if (onlyPassed &&
-        (session.CurExamID <= 0 ||
-         CountRecords(db, QStringLiteral("StdExamSummary"),
-                      QStringLiteral("SchSession = ? AND EXID = ? AND Result = 'Pass'"),
-                      {oldSession, session.CurExamID}) == 0)) {
-        result.refusal = promotionRefusal(
+    if (criteria == Criteria::OnlyPassed && !onlyPassedAvailable(db, session))
+        return promotionRefusal(
             QStringLiteral("There is no active examination with passed students in session %1.")
                 .arg(oldSession));
+    return std::nullopt;
+}
+
+PromotionResult promote(Session &session, const PromotionRequest &request)
+{
+    PromotionResult result;
+    Database &db = session.db();
+    Transaction tx(db);
+    if ((result.refusal = checkPromotion(db, session, request.criteria)))
         return result;
-    }
+    const QString oldSession = session.CurSession;
+    const std::optional<QString> newSession = nextSessionName(oldSession);
+    // highest classes first, as the office reads the map
+    const QList<MapRow> map = readMap(db, oldSession, QStringLiteral("ClassID DESC, SecID DESC"));
+    const bool onlyPassed = request.criteria == Criteria::OnlyPassed;
 
     db.exec(QStringLiteral("UPDATE Exams SET Act = 0 WHERE Act = 1"));
     db.exec(QStringLiteral("UPDATE Tests SET Act = 0 WHERE Act = 1"));

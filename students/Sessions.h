@@ -75,7 +75,31 @@ Refused refreshMap(Session &session);
 Refused saveMapRow(Session &session, qint64 classId, qint64 sectionId, qint64 toClassId,
                    qint64 toSectionId);
 
+// An item of the map's pick lists.
+struct Choice
+{
+    qint64 id = 0;
+    QString name;
+};
+// Where a class's students may go: the next existing class, or for the highest class only
+// the leaving item (0, "Withdraw"). Empty for an unknown class.
+QList<Choice> targetClasses(Database &db, qint64 classId);
+// The sections of a target class; for the leaving item only the leaving item.
+QList<Choice> targetSections(Database &db, qint64 toClassId);
+
+// The sessions grid, newest first, and the map grid of a session (bind the session).
+QString sessionsGridSql();
+QString mapGridSql();
+
 enum class Criteria { AllStudents, OnlyPassed };
+
+// Promoting only passed students needs an active examination with at least one pass in the
+// current session.
+bool onlyPassedAvailable(Database &db, const Session &session);
+
+// Every refusal of promote(), checked without writing, so that the form can ask its
+// question only for a promotion that would run.
+Refused checkPromotion(Database &db, const Session &session, Criteria criteria);
 
 struct PromotionRequest
 {

@@ -3,6 +3,8 @@
 #include "AddForm.h"
 #include "ComplaintsForm.h"
 #include "ParentalInstForm.h"
+#include "ReadmissionForm.h"
+#include "SessionForm.h"
 #include "SiblingTab.h"
 #include "SportCertForm.h"
 #include "StudentForm.h"
@@ -12,6 +14,7 @@
 #include "SyllabusForm.h"
 #include "ToWhomForm.h"
 #include "TransportForm.h"
+#include "WithdrawalForm.h"
 
 #include "core/gui/FormRegistry.h"
 
@@ -23,6 +26,9 @@ void registerStudentForms(FormRegistry &registry, StudentTabRegistry &tabs)
     registry.add(QStringLiteral("frmTransport"),
                  [](AppContext &c) { return new TransportForm(c); });
     registry.add(QStringLiteral("frmSyllabus"), [](AppContext &c) { return new SyllabusForm(c); });
+    registry.add(QStringLiteral("frmWD"), [](AppContext &c) { return new WithdrawalForm(c); });
+    registry.add(QStringLiteral("oldRecord"), [](AppContext &c) { return new ReadmissionForm(c); });
+    registry.add(QStringLiteral("frmSession"), [](AppContext &c) { return new SessionForm(c); });
     registry.add(QStringLiteral("frmStdSearch"),
                  [](AppContext &c) { return new StudentSearchForm(c); });
     registry.add(QStringLiteral("frmSportCert"),

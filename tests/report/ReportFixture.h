@@ -125,4 +125,12 @@ inline void fillPayingDemoSchool(Database &db, int students)
     payment.amount = 1000;
     payment.receiptNo = 12;
     Payments::pay(db, session, payment);
+    // one leaver who still owes February, for the withdrawal reports
+    const qint64 leaver =
+        db.scalar(QStringLiteral("SELECT MAX(STID) FROM MonthFee WHERE Mont = 'Feb-2026'"))
+            .toLongLong();
+    Transaction tx(db);
+    Withdrawal::strikeOff(tx, session, leaver, 2, QStringLiteral("Long Absence"), opt.today,
+                          QStringLiteral("Office"), QStringLiteral("Principal"));
+    tx.commit();
 }
