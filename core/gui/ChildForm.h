@@ -20,6 +20,9 @@ public:
     // Called every time the form is opened from a menu, toolbar or dashboard button, with
     // what the caller asked for, e.g. {"tab": 1} to show the second tab.
     virtual void activate(const QVariantMap &args) { Q_UNUSED(args); }
+    // The form's window became the active one again, e.g. after the form above it closed:
+    // a form that shows figures others may have changed reads them again.
+    virtual void reactivated() {}
 
     // The record-navigation commands of the main window (Ctrl+S, Ctrl+M, Ctrl+N, Ctrl+X)
     // reach a form only when it says it has them.

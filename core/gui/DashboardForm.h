@@ -24,6 +24,8 @@ public:
     ~DashboardForm() override;
 
     void activate(const QVariantMap &args) override;
+    // back on top after another form closed: a withdrawal or a payment may have changed it
+    void reactivated() override { refresh(); }
     // Reads the figures and captions again.
     void refresh();
 

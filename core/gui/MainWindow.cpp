@@ -87,6 +87,8 @@ MainWindow::MainWindow(FormRegistry &registry, LocalSettings &settings, Messages
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
         keepMaximised(sub);
         updateRecordNavigation();
+        if (auto *form = sub ? qobject_cast<ChildForm *>(sub->widget()) : nullptr)
+            form->reactivated();
     });
     setMenusEnabled(false, false);
     updateRecordNavigation();

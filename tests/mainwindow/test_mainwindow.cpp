@@ -38,9 +38,11 @@ public:
         lastArgs = args;
         ++activations;
     }
+    void reactivated() override { ++reactivations; }
 
     int saves = 0;
     int activations = 0;
+    int reactivations = 0;
     bool unsaved = false;
     QVariantMap lastArgs;
 
@@ -259,6 +261,26 @@ private Q_SLOTS:
         QVERIFY(save->isEnabled());
         QTest::keyClick(student, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(student->saves, 2);
+    }
+
+    // The form under a closed one hears that it is on top again (the dashboard reads its
+    // figures again then).
+    void formOnTopAgainIsTold()
+    {
+        Fixture f;
+        f.logIn(Setup::Both, true);
+        // without the dashboard, the student form is the one left under the closed form
+        QPointer<ChildForm> dashboard = f.form("frmDashB");
+        QVERIFY(dashboard);
+        dashboard->parentWidget()->close();
+        QTRY_VERIFY(dashboard.isNull());
+        auto *student = static_cast<FakeForm *>(f.window->openForm("frmStudent"));
+        QPointer<ChildForm> info = f.window->openForm("frmInfo");
+        const int before = student->reactivations;
+        info->parentWidget()->close();
+        QTRY_VERIFY(info.isNull());
+        QCOMPARE(f.window->activeForm(), student);
+        QVERIFY(student->reactivations > before);
     }
 
     void logOffClosesFormsAndShowsLogin()
