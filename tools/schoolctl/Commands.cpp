@@ -31,6 +31,12 @@
 
 #include <cstdio>
 
+int refused(const Refusal &r)
+{
+    err() << r.text << "\n";
+    return 1;
+}
+
 QTextStream &out()
 {
     static QTextStream s(stdout);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Refusal.h"
+
 #include "core/db/DbUrl.h"
 
 #include <QString>
@@ -22,6 +24,8 @@ QList<CtlCommand> ctlCommands();
 
 QTextStream &out();
 QTextStream &err();
+// A refusal of the domain: its text on standard error, exit code 1.
+int refused(const Refusal &r);
 
 class QCommandLineParser;
 // Parses a command's options ("fees generate" for a sub-command); prints its help or the

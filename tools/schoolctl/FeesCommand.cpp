@@ -234,8 +234,7 @@ int generate(const DbUrl &url, const QStringList &args)
         out() << r.message << "; records written: " << r.generated << ".\n";
         return 0;
     } catch (const Refusal &e) {
-        err() << e.text << "\n";
-        return 1;
+        return refused(e);
     }
 }
 
@@ -257,8 +256,7 @@ int closeMonth(const DbUrl &url, const QStringList &args)
         out() << "Closed the month " << closed.toString() << ".\n";
         return 0;
     } catch (const Refusal &e) {
-        err() << e.text << "\n";
-        return 1;
+        return refused(e);
     }
 }
 
@@ -321,8 +319,7 @@ int pay(const DbUrl &url, const QStringList &args)
               << ": due " << r.dueBefore << ", balance " << r.dueAfter << ".\n";
         return 0;
     } catch (const Refusal &e) {
-        err() << e.text << "\n";
-        return 1;
+        return refused(e);
     }
 }
 

@@ -61,12 +61,6 @@ std::optional<qint64> number(const QCommandLineParser &p, const QString &option)
     return v;
 }
 
-int refused(const Refusal &r)
-{
-    err() << r.text << "\n";
-    return 1;
-}
-
 int withdraw(const DbUrl &url, const QStringList &args)
 {
     QCommandLineParser p;
