@@ -24,13 +24,7 @@ Refused checkTexts(const Complaint &c)
     if (c.details.trimmed().isEmpty())
         return Refusal{QStringLiteral("Details"), QStringLiteral("Enter Details  Please."),
                        FieldDetails, Refusal::Kind::Information};
-    const struct
-    {
-        const QString &text;
-        int max;
-        const char *caption;
-        const QString &field;
-    } boxes[] = {
+    const TextLimits::Box boxes[] = {
         {c.lodgedBy, MaxLodgedByLength, "Lodged by", FieldLodgedBy},
         {c.details, MaxDetailsLength, "Details", FieldDetails},
         {c.referTo, MaxReferToLength, "Refered To", FieldReferTo},
@@ -38,8 +32,7 @@ Refused checkTexts(const Complaint &c)
         {c.resolved, MaxResolvedLength, "Resolved Status", FieldResolved},
     };
     for (const auto &box : boxes) {
-        if (Refused r = TextLimits::checkLength(box.text, box.max, QString::fromLatin1(box.caption),
-                                                QString::fromLatin1(box.caption), box.field))
+        if (Refused r = TextLimits::check(box))
             return r;
     }
     return std::nullopt;

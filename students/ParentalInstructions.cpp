@@ -22,13 +22,7 @@ Refusal empty(const QString &field)
 
 Refused checkTexts(const Instruction &in)
 {
-    const struct
-    {
-        const QString &text;
-        int max;
-        const char *caption;
-        const QString &field;
-    } boxes[] = {
+    const TextLimits::Box boxes[] = {
         {in.person, MaxPersonLength, "Person Name", FieldPerson},
         {in.relation, MaxRelationLength, "Relationship", FieldRelation},
         {in.detail, MaxDetailLength, "Details", FieldDetail},
@@ -36,8 +30,7 @@ Refused checkTexts(const Instruction &in)
     for (const auto &box : boxes) {
         if (box.text.trimmed().isEmpty())
             return empty(box.field);
-        if (Refused r = TextLimits::checkLength(box.text, box.max, QString::fromLatin1(box.caption),
-                                                QString::fromLatin1(box.caption), box.field))
+        if (Refused r = TextLimits::check(box))
             return r;
     }
     return std::nullopt;

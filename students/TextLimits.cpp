@@ -16,4 +16,10 @@ Refused checkLength(const QString &text, int maxLength, const QString &caption,
                    field};
 }
 
+Refused check(const Box &box)
+{
+    const QString caption = QString::fromLatin1(box.caption);
+    return checkLength(box.text, box.max, caption, caption, box.field);
+}
+
 } // namespace TextLimits

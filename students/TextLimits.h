@@ -14,4 +14,16 @@ namespace TextLimits {
 Refused checkLength(const QString &text, int maxLength, const QString &caption,
                     const QString &title, const QString &field);
 
+// A box of a form with its column's length; caption names it in the refusal.
+struct Box
+{
+    const QString &text;
+    int max;
+    const char *caption;
+    const QString &field;
+};
+
+// checkLength for one box, titled with its caption.
+Refused check(const Box &box);
+
 } // namespace TextLimits
