@@ -122,7 +122,6 @@ bool SqlQuery::execNative(const QVariantList &binds)
         return false;
     sqlite3 *c = sqlite3_db_handle(m_native);
     sqlite3_reset(m_native);
-    sqlite3_clear_bindings(m_native);
     if (binds.size() != sqlite3_bind_parameter_count(m_native))
         throw DbError(QStringLiteral("%1 values for %2 parameters")
                           .arg(binds.size())
