@@ -13,10 +13,13 @@
 #include "core/gui/MainWindow.h"
 #include "core/gui/Messages.h"
 #include "core/report/ReportRegistry.h"
+#include "exams/ExamContributions.h"
+#include "exams/forms/ExamForms.h"
 #include "fees/FeeContributions.h"
 #include "fees/Payments.h"
 #include "fees/forms/FeeForms.h"
 #include "payroll/PayrollContributions.h"
+#include "payroll/forms/PayrollForms.h"
 #include "sms/SmsContributions.h"
 #include "sms/forms/GatewayTextSender.h"
 #include "sms/forms/SmsForms.h"
@@ -142,6 +145,8 @@ int main(int argc, char **argv)
     registerFeeForms(registry, studentTabs);
     registerStudentForms(registry, studentTabs);
     registerSmsForms(registry);
+    registerExamForms(registry);
+    registerPayrollForms(registry);
 
     // the dashboard's figures and the main window's reports, from the subsystems that own them
     DashboardRegistry figures;
@@ -153,6 +158,7 @@ int main(int argc, char **argv)
     ReportRegistry reports;
     registerFeeReports(reports);
     registerStudentReports(reports);
+    registerExamReports(reports);
 
     UpgradeHooks hooks;
     hooks.reconcileReceipts = [](Database &db) { ReconcileReceipts(db); };

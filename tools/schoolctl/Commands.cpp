@@ -12,6 +12,7 @@
 #include "core/report/ReportDocument.h"
 #include "core/report/ReportFormats.h"
 #include "core/report/ReportRegistry.h"
+#include "exams/ExamContributions.h"
 #include "fees/FeeContributions.h"
 #include "fees/Payments.h"
 #include "students/StudentContributions.h"
@@ -196,6 +197,7 @@ ReportRegistry mainReports()
     ReportRegistry reports;
     registerFeeReports(reports);
     registerStudentReports(reports);
+    registerExamReports(reports);
     return reports;
 }
 

@@ -1,0 +1,8 @@
+#include "ExamContributions.h"
+
+#include "core/report/ReportRegistry.h"
+
+void registerExamReports(ReportRegistry &reports)
+{
+    Q_UNUSED(reports);
+}
