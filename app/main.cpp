@@ -159,6 +159,7 @@ int main(int argc, char **argv)
     registerFeeReports(reports);
     registerStudentReports(reports);
     registerExamReports(reports);
+    registerPayrollReports(reports);
 
     UpgradeHooks hooks;
     hooks.reconcileReceipts = [](Database &db) { ReconcileReceipts(db); };

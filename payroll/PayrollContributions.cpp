@@ -2,6 +2,7 @@
 
 #include "core/DashboardRegistry.h"
 #include "core/db/Database.h"
+#include "core/report/ReportRegistry.h"
 
 void registerPayrollFigures(DashboardRegistry &dashboard)
 {
@@ -24,4 +25,9 @@ void registerPayrollFigures(DashboardRegistry &dashboard)
         return QVariant(db.scalar(QStringLiteral("SELECT COALESCE(SUM(Paid), 0) FROM MonthSalary"))
                             .toLongLong());
     });
+}
+
+void registerPayrollReports(ReportRegistry &reports)
+{
+    Q_UNUSED(reports);
 }

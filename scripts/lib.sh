@@ -9,6 +9,7 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev qt6-speech-dev
     qt6-declarative-dev qt6-pdf-dev libxkbcommon-dev qt6-qpa-plugins
     libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libpq-dev libxlsxwriter-dev libsodium-dev
+    qt6-speech-flite-plugin
     libzint-dev)
 # and what the tests need besides: a PostgreSQL server to start and stop, unzip and
 # pdftotext to look inside exported spreadsheets and PDF reports, clang-format for the

@@ -15,6 +15,7 @@
 #include "exams/ExamContributions.h"
 #include "fees/FeeContributions.h"
 #include "fees/Payments.h"
+#include "payroll/PayrollContributions.h"
 #include "students/StudentContributions.h"
 #include "tools/demo/DemoSchool.h"
 
@@ -198,6 +199,7 @@ ReportRegistry mainReports()
     registerFeeReports(reports);
     registerStudentReports(reports);
     registerExamReports(reports);
+    registerPayrollReports(reports);
     return reports;
 }
 
