@@ -142,6 +142,7 @@ public:
             m_defer = false;
             m_pendingInserts.clear();
             m_pendingPosts.clear();
+            m_pendingUpdates.clear();
         }
         Transaction tx(m_db);
         BatchData data = load(tx, batch);
@@ -397,8 +398,13 @@ private:
             else
                 insertStatement().exec(values);
         } else {
-            updateStatement().exec(QVariantList{s.classId, m_session.CurSession, hasConc ? 1 : 0} +
-                                   headValues + tail + QVariantList{s.stid, m.sno});
+            const QVariantList values =
+                QVariantList{s.classId, m_session.CurSession, hasConc ? 1 : 0} + headValues + tail +
+                QVariantList{s.stid, m.sno};
+            if (m_defer)
+                m_pendingUpdates << values;
+            else
+                updateStatement().exec(values);
         }
         m.markStored();
         m_ledger.writeChanged(s.stid, window);
@@ -440,6 +446,17 @@ private:
         return out + QLatin1Char('}');
     }
 
+    // The array types of a table's columns, for CAST(? AS type[]).
+    QStringList arrayCasts(const QString &table, const QStringList &columns) const
+    {
+        const TableDef *t = SchemaCatalog::builtin().table(table);
+        QStringList arrays;
+        for (const QString &c : columns)
+            arrays << QStringLiteral("CAST(? AS %1[])")
+                          .arg(m_db.dialect().columnType(t->column(c)->type, 0));
+        return arrays;
+    }
+
     // One statement for all the batch's rows of a table: each column travels as one array
     // value (unnest), so the server parses a handful of values, not one per cell.
     void sendArrays(QList<QVariantList> &pending, std::unique_ptr<SqlQuery> &statement,
@@ -447,19 +464,11 @@ private:
     {
         if (pending.isEmpty())
             return;
-        if (!statement) {
-            const TableDef *t = SchemaCatalog::builtin().table(table);
-            QStringList arrays;
-            for (const QString &c : columns) {
-                const ColumnDef *def = t->column(c);
-                arrays << QStringLiteral("CAST(? AS %1[])")
-                              .arg(m_db.dialect().columnType(def->type, 0));
-            }
+        if (!statement)
             statement = std::make_unique<SqlQuery>(
                 m_db, QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3)%4")
                           .arg(table, columns.join(QStringLiteral(", ")),
-                               arrays.join(QStringLiteral(", ")), tail));
-        }
+                               arrayCasts(table, columns).join(QStringLiteral(", ")), tail));
         QVariantList binds;
         for (int c = 0; c < columns.size(); ++c)
             binds << arrayLiteral(pending, c);
@@ -467,9 +476,36 @@ private:
         pending.clear();
     }
 
-    // Writes what write() kept back: the new records, then their session summaries.
+    // The re-generated records of a batch as one UPDATE ... FROM unnest(...).
+    void sendUpdates()
+    {
+        if (m_pendingUpdates.isEmpty())
+            return;
+        const QStringList cols = updateColumns() + QStringList{"STID", "SNO"};
+        if (!m_arrayUpdate) {
+            QStringList sets;
+            for (const QString &c : updateColumns())
+                sets << QStringLiteral("%1 = u.%1").arg(c);
+            m_arrayUpdate = std::make_unique<SqlQuery>(
+                m_db,
+                QStringLiteral("UPDATE MonthFee SET %1 FROM unnest(%2) AS u(%3) "
+                               "WHERE MonthFee.STID = u.STID AND MonthFee.SNO = u.SNO")
+                    .arg(sets.join(QStringLiteral(", ")),
+                         arrayCasts(QStringLiteral("MonthFee"), cols).join(QStringLiteral(", ")),
+                         cols.join(QStringLiteral(", "))));
+        }
+        QVariantList binds;
+        for (int c = 0; c < cols.size(); ++c)
+            binds << arrayLiteral(m_pendingUpdates, c);
+        m_arrayUpdate->exec(binds);
+        m_pendingUpdates.clear();
+    }
+
+    // Writes what write() kept back: the new and re-generated records, then their session
+    // summaries.
     void flush()
     {
+        sendUpdates();
         sendArrays(m_pendingInserts, m_arrayInsert, QStringLiteral("MonthFee"), insertColumns(),
                    QString());
         const QString m = m_month.shortName();
@@ -503,12 +539,16 @@ private:
         return *m_insert;
     }
 
+    static QStringList updateColumns()
+    {
+        return QStringList{"ClassID", "SchSession", "Conc"} + FeeHeads::monthFeeHeadColumns() +
+               QStringList{"Fine", "LtFine", "Disc", "Total", "Prev", "GTotal", "Rec", "Bal"};
+    }
+
     SqlQuery &updateStatement()
     {
         if (!m_update) {
-            const QStringList cols =
-                QStringList{"ClassID", "SchSession", "Conc"} + FeeHeads::monthFeeHeadColumns() +
-                QStringList{"Fine", "LtFine", "Disc", "Total", "Prev", "GTotal", "Rec", "Bal"};
+            const QStringList cols = updateColumns();
             m_update = std::make_unique<SqlQuery>(
                 m_db, QStringLiteral("UPDATE MonthFee SET %1 = ? WHERE STID = ? AND SNO = ?")
                           .arg(cols.join(QStringLiteral(" = ?, "))));
@@ -539,7 +579,9 @@ private:
     bool m_defer = false;
     QList<QVariantList> m_pendingInserts;
     QList<QVariantList> m_pendingPosts;
+    QList<QVariantList> m_pendingUpdates;
     std::unique_ptr<SqlQuery> m_arrayInsert;
+    std::unique_ptr<SqlQuery> m_arrayUpdate;
     std::unique_ptr<SqlQuery> m_arrayPost;
 };
 
