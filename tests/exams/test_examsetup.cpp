@@ -3,6 +3,7 @@
 #include "exams/Examinations.h"
 #include "exams/Subjects.h"
 #include "students/SyllabusPlan.h"
+#include "tools/demo/DemoSchool.h"
 
 #include <QTest>
 
@@ -406,6 +407,36 @@ private Q_SLOTS:
         QCOMPARE(s.count("StdExam", "STID = 5"), qint64(3));
         QCOMPARE(s.count("StdExam", "STID = 5 AND ClassID <> 1"), qint64(0));
         QCOMPARE(s.count("StdExam", "MObt = '70'"), qint64(3));
+    }
+
+    void demoSchoolHasMarksToShow()
+    {
+        auto db = TestDb::createInstalled();
+        DemoOptions opt;
+        opt.students = 120;
+        opt.today = QDate(2025, 6, 15);
+        fillDemoSchool(*db, opt);
+        Session session(*db);
+        session.loadGlobals();
+        QVERIFY(session.CurExamID > 0);
+        QCOMPARE(CountRecords(*db, "Subjects", "SchSession = ?", {session.CurSession}),
+                 qint64(3 * 4 + 5 * 7 + 2 * 8));
+        // every active student has a row in every subject of his class, and no other
+        const qint64 expected =
+            db->scalar("SELECT COUNT(*) FROM Student st INNER JOIN Subjects s ON s.ClassID = "
+                       "st.ClassID WHERE st.ACT = 1")
+                .toLongLong();
+        QCOMPARE(CountRecords(*db, "StdExam", "EXID = ?", {session.CurExamID}), expected);
+        QVERIFY(CountRecords(*db, "StdExam", "MObt = 'A'") > 0);
+        QVERIFY(CountRecords(*db, "StdExam", "GMObt = 'A' AND inWords = 'Absent'") > 0);
+        QVERIFY(CountRecords(*db, "StdExam", "MObt <> 'A' AND PMObt = '-'") > 0);
+        QVERIFY(CountRecords(*db, "StdExam", "PMObt NOT IN ('-', 'A')") > 0);
+        // some fail a paper, none is above its maximum
+        const QString theory = "CAST(CASE WHEN MObt = 'A' THEN NULL ELSE MObt END AS INTEGER)";
+        QVERIFY(CountRecords(*db, "StdExam", "MObt <> 'A' AND " + theory + " < MPass") > 0);
+        QVERIFY(CountRecords(*db, "StdExam", "MObt <> 'A' AND " + theory + " >= MPass") > 0);
+        QCOMPARE(CountRecords(*db, "StdExam", "MObt <> 'A' AND " + theory + " > Mtotal"),
+                 qint64(0));
     }
 };
 
