@@ -1,8 +1,15 @@
 #include "ExamForms.h"
 
+#include "ExamForm.h"
+#include "MarksEntryForm.h"
+#include "SubjectForm.h"
+
 #include "core/gui/FormRegistry.h"
 
 void registerExamForms(FormRegistry &registry)
 {
-    Q_UNUSED(registry);
+    registry.add(QStringLiteral("frmSubject"), [](AppContext &c) { return new SubjectForm(c); });
+    registry.add(QStringLiteral("frmExam"), [](AppContext &c) { return new ExamForm(c); });
+    registry.add(QStringLiteral("frmMarksEntry"),
+                 [](AppContext &c) { return new MarksEntryForm(c); });
 }

@@ -1,5 +1,7 @@
 #include "DemoSchool.h"
 
+#include "DemoExams.h"
+
 #include "core/db/DataHelpers.h"
 #include "core/db/Database.h"
 #include "core/db/SqlQuery.h"
@@ -209,6 +211,7 @@ DemoResult fillDemoSchool(Database &db, const DemoOptions &opt)
         if (s % 40 == 1)
             complaint.exec({s, ++complaints, opt.today.addDays(-(s % 20))});
     }
+    fillDemoExams(db, session, opt.seed);
     tx.commit();
     result.students = stid;
     if (opt.progress)

@@ -1,0 +1,3 @@
+#include "MarksSpeaker.h"
+
+// the interface holds signals: its meta-object is compiled here
