@@ -1,8 +1,92 @@
 #include "ExamContributions.h"
 
+#include "ResultCards.h"
+
+#include "core/Refusal.h"
+#include "core/Session.h"
+#include "core/db/Database.h"
+#include "core/report/ReportError.h"
 #include "core/report/ReportRegistry.h"
+
+namespace {
+
+using Param = RegisteredReport::Param;
+
+QString given(const QVariantMap &params, const char *name)
+{
+    return params.value(QLatin1String(name)).toString().trimmed();
+}
+
+// A number parameter, or fallback when it is not given.
+qint64 numberOf(const QVariantMap &params, const char *name, qint64 fallback)
+{
+    if (!params.contains(QLatin1String(name)))
+        return fallback;
+    const QString text = given(params, name);
+    if (const auto n = parseRecordNumber(text))
+        return *n;
+    throw ReportError(
+        QStringLiteral("\"%1\" is not a number for %2.").arg(text, QLatin1String(name)));
+}
+
+// The first student with a compiled result of the choice when none is named.
+qint64 studentOf(const Session &s, const QVariantMap &params, const QString &session, qint64 exid)
+{
+    if (params.contains(QStringLiteral("student")))
+        return numberOf(params, "student", 0);
+    const QString sql = exid > 0 ? QStringLiteral("SELECT MIN(STID) FROM StdExamSummary WHERE "
+                                                  "SchSession = ? AND EXID = ?")
+                                 : QStringLiteral("SELECT MIN(STID) FROM StdExamSummary WHERE "
+                                                  "SchSession = ?");
+    const qint64 stid =
+        s.db()
+            .scalar(sql, exid > 0 ? QVariantList{session, exid} : QVariantList{session})
+            .toLongLong();
+    if (stid <= 0)
+        throw ReportError(
+            QStringLiteral("There is no compiled result in session %1.").arg(session));
+    return stid;
+}
+
+ReportRequest found(std::optional<ReportRequest> r, qint64 stid)
+{
+    if (!r)
+        throw ReportError(QStringLiteral("Student %1 has no compiled result there.").arg(stid));
+    return *r;
+}
+
+const Param kSession = {QStringLiteral("session"),
+                        QStringLiteral("school session (default: the current one)")};
+const Param kExam = {QStringLiteral("exam"),
+                     QStringLiteral("examination number (default: the active one)")};
+const Param kStudent = {QStringLiteral("student"),
+                        QStringLiteral("student ID (default: the first with a result)")};
+
+} // namespace
 
 void registerExamReports(ReportRegistry &reports)
 {
-    Q_UNUSED(reports);
+    reports.add({QStringLiteral("rptDMC"),
+                 QStringLiteral("a student's detailed marks certificate"),
+                 {kSession, kExam, kStudent},
+                 [](const Session &s, const QVariantMap &p) {
+                     const QString session =
+                         p.contains(QStringLiteral("session")) ? given(p, "session") : s.CurSession;
+                     const qint64 exid = numberOf(p, "exam", s.CurExamID);
+                     const qint64 stid = studentOf(s, p, session, exid);
+                     return found(ResultCards::dmc(s.db(), session, exid, stid,
+                                                   ResultCards::sharedPictures(s.db())),
+                                  stid);
+                 }});
+    reports.add({QStringLiteral("rptProgressRep"),
+                 QStringLiteral("a student's progress report over the session's examinations"),
+                 {kSession, kStudent},
+                 [](const Session &s, const QVariantMap &p) {
+                     const QString session =
+                         p.contains(QStringLiteral("session")) ? given(p, "session") : s.CurSession;
+                     const qint64 stid = studentOf(s, p, session, 0);
+                     return found(ResultCards::progressReport(s.db(), session, stid,
+                                                              ResultCards::sharedPictures(s.db())),
+                                  stid);
+                 }});
 }

@@ -1,8 +1,10 @@
 #include "ExamForms.h"
 
+#include "DmcForm.h"
+
 #include "core/gui/FormRegistry.h"
 
 void registerExamForms(FormRegistry &registry)
 {
-    Q_UNUSED(registry);
+    registry.add(QStringLiteral("frmDMC"), [](AppContext &c) { return new DmcForm(c); });
 }
