@@ -134,6 +134,7 @@ Refused checkCommon(const Choice &c, bool needExam)
 struct Common
 {
     SharedPictures pictures;
+    QString exam; // the certificates' examination
     QString heading;
     QString address;
     QString phone;
@@ -141,7 +142,10 @@ struct Common
 
 Common commonOf(Database &db)
 {
-    return {sharedPictures(db), headingOf(db), infoText(db, InfoRow::Address),
+    return {sharedPictures(db),
+            {},
+            headingOf(db),
+            infoText(db, InfoRow::Address),
             infoText(db, InfoRow::Contact)};
 }
 
@@ -174,7 +178,7 @@ std::optional<ReportRequest> dmcRequest(Database &db, const QString &session, qi
     QVariantMap &l = r.labels;
     l[QStringLiteral("Lbsc")] = common.heading;
     l[QStringLiteral("LblExam")] =
-        QStringLiteral("Exam : %1  Session : %2").arg(examName(db, session, exid), session);
+        QStringLiteral("Exam : %1  Session : %2").arg(common.exam, session);
     l[QStringLiteral("txtName")] = q.value(QStringLiteral("Name"));
     l[QStringLiteral("txtFName")] = q.value(QStringLiteral("FName"));
     l[QStringLiteral("txtRollNo")] = markText(q.value(QStringLiteral("RollNo")));
@@ -378,6 +382,7 @@ std::optional<ReportRequest> dmc(Database &db, const QString &session, qint64 ex
 {
     Common common = commonOf(db);
     common.pictures = pictures;
+    common.exam = examName(db, session, exid);
     return dmcRequest(db, session, exid, stid, common, schoolCountOf(db, session, exid));
 }
 
@@ -392,11 +397,11 @@ std::optional<ReportRequest> progressReport(Database &db, const QString &session
 ReportRun dmcRun(Database &db, const Choice &choice)
 {
     const QList<qint64> students = dmcStudents(db, choice);
-    const Common common = commonOf(db);
+    Common common = commonOf(db);
+    common.exam = examName(db, choice.session, choice.exid);
     const qint64 schoolCount = schoolCountOf(db, choice.session, choice.exid);
     ReportRun run;
-    run.title = QStringLiteral("Detailed Marks Certificate %1 %2")
-                    .arg(examName(db, choice.session, choice.exid), choice.session);
+    run.title = QStringLiteral("Detailed Marks Certificate %1 %2").arg(common.exam, choice.session);
     run.count = int(students.size());
     run.request = [students, common, schoolCount, session = choice.session,
                    exid = choice.exid](Database &db, const Session &, int i) {

@@ -12,6 +12,7 @@
 #include "core/gui/report/ReportPrintRun.h"
 #include "core/jobs/JobContext.h"
 #include "core/pictures/Pictures.h"
+#include "core/report/ReportDocument.h"
 #include "core/text/NumberWords.h"
 #include "exams/ResultCards.h"
 
@@ -167,6 +168,12 @@ int main(int argc, char **argv)
             << QString::number(quarter, 'f', 1) << " MiB, at the end "
             << QString::number(memoryMiB("VmRSS:"), 'f', 1) << " MiB, peak so far "
             << QString::number(memoryMiB("VmHWM:"), 'f', 1) << " MiB\n";
+        // the reading alone: each card's queries and its document, nothing painted
+        t.restart();
+        for (int i = 0; i < n; ++i)
+            ReportDocument::build(*db, run.request(*db, session, i));
+        out << "      of which reading the data and building the cards: "
+            << QString::number(t.nsecsElapsed() / 1e6 / qMax(n, 1), 'f', 2) << " ms/card\n";
         out.flush();
     }
     return 0;
