@@ -310,16 +310,20 @@ const QString PageStyle =
 
 Query studentGrid(Database &db, const Choice &choice)
 {
-    Query q{QStringLiteral("SELECT x.STID, x.RollNo, q.Name, q.FName, q.Gender, q.ClassName, "
+    // over every examination (the progress report) a student is listed once
+    const bool once = choice.exid <= 0;
+    Query q{QStringLiteral("SELECT %1x.STID, x.RollNo, q.Name, q.FName, q.Gender, q.ClassName, "
                            "q.SecName FROM QStudent q INNER JOIN StdExamSummary x ON "
-                           "q.StID = x.STID WHERE q.ACT = 1"),
+                           "q.StID = x.STID WHERE q.ACT = 1")
+                .arg(once ? QStringLiteral("DISTINCT ") : QString()),
             {}};
     appendChoice(q, choice, 0, true);
     if (!choice.name.trimmed().isEmpty()) {
         q.sql += QStringLiteral(" AND q.Name %1 ?").arg(db.dialect().ilike());
         q.binds << QStringLiteral("%") + choice.name.trimmed() + QStringLiteral("%");
     }
-    q.sql += QStringLiteral(" ORDER BY x.RollNo, x.STID, x.EXID");
+    q.sql += once ? QStringLiteral(" ORDER BY x.RollNo, x.STID")
+                  : QStringLiteral(" ORDER BY x.RollNo, x.STID, x.EXID");
     return q;
 }
 

@@ -43,6 +43,9 @@ private Q_SLOTS:
         QVERIFY(show && progress && update && exam);
         QVERIFY(!show->isVisible() && !exam->isVisible());
         QVERIFY(progress->isVisible() && update->isVisible());
+        // every student once, whatever his examinations
+        QCOMPARE(form.findChild<QTableView *>(QStringLiteral("gridStudents"))->model()->rowCount(),
+                 5);
 
         form.activate({{QStringLiteral("mode"), QStringLiteral("dmc")}});
         QVERIFY(show->isVisible() && exam->isVisible());
