@@ -2,8 +2,10 @@
 
 #include "Examinations.h"
 #include "MarksEntry.h"
+#include "ResultCards.h"
 #include "Subjects.h"
 
+#include "core/Refusal.h"
 #include "core/Session.h"
 #include "core/db/DataHelpers.h"
 #include "core/db/Database.h"
@@ -11,25 +13,50 @@
 #include "core/report/ReportRegistry.h"
 
 namespace {
-QString text(const QVariantMap &params, const char *name, const QString &otherwise)
+
+using Param = RegisteredReport::Param;
+
+QString given(const QVariantMap &params, const char *name)
 {
-    const QString key = QLatin1String(name);
-    return params.contains(key) ? params.value(key).toString() : otherwise;
+    return params.value(QLatin1String(name)).toString().trimmed();
 }
 
-// A number parameter, or otherwise when it is not given; a given value that is not a
-// number is refused.
-qint64 number(const QVariantMap &params, const char *name, qint64 otherwise)
+// A number parameter, or fallback when it is not given.
+qint64 numberOf(const QVariantMap &params, const char *name, qint64 fallback)
 {
-    const QString key = QLatin1String(name);
-    if (!params.contains(key))
-        return otherwise;
-    bool ok = false;
-    const qint64 n = params.value(key).toString().toLongLong(&ok);
-    if (!ok || n < 1)
-        throw ReportError(QStringLiteral("%1 must be a number, not \"%2\".")
-                              .arg(key, params.value(key).toString().left(20)));
-    return n;
+    if (!params.contains(QLatin1String(name)))
+        return fallback;
+    const QString text = given(params, name);
+    if (const auto n = parseRecordNumber(text))
+        return *n;
+    throw ReportError(
+        QStringLiteral("\"%1\" is not a number for %2.").arg(text, QLatin1String(name)));
+}
+
+// The first student with a compiled result of the choice when none is named.
+qint64 studentOf(const Session &s, const QVariantMap &params, const QString &session, qint64 exid)
+{
+    if (params.contains(QStringLiteral("student")))
+        return numberOf(params, "student", 0);
+    const QString sql = exid > 0 ? QStringLiteral("SELECT MIN(STID) FROM StdExamSummary WHERE "
+                                                  "SchSession = ? AND EXID = ?")
+                                 : QStringLiteral("SELECT MIN(STID) FROM StdExamSummary WHERE "
+                                                  "SchSession = ?");
+    const qint64 stid =
+        s.db()
+            .scalar(sql, exid > 0 ? QVariantList{session, exid} : QVariantList{session})
+            .toLongLong();
+    if (stid <= 0)
+        throw ReportError(
+            QStringLiteral("There is no compiled result in session %1.").arg(session));
+    return stid;
+}
+
+ReportRequest found(std::optional<ReportRequest> r, qint64 stid)
+{
+    if (!r)
+        throw ReportError(QStringLiteral("Student %1 has no compiled result there.").arg(stid));
+    return *r;
 }
 
 qint64 firstValue(Database &db, const QString &sql, const QVariantList &binds = {})
@@ -44,10 +71,20 @@ QString className(Database &db, qint64 classId)
         .toString();
 }
 
-const RegisteredReport::Param kSession = {QStringLiteral("session"),
-                                          QStringLiteral("school session (default: current)")};
-const RegisteredReport::Param kClass = {QStringLiteral("class"),
-                                        QStringLiteral("class ID (default: the first class)")};
+const Param kSession = {QStringLiteral("session"),
+                        QStringLiteral("school session (default: the current one)")};
+const Param kClass = {QStringLiteral("class"),
+                      QStringLiteral("class ID (default: the first class)")};
+const Param kExam = {QStringLiteral("exam"),
+                     QStringLiteral("examination number (default: the active one)")};
+const Param kStudent = {QStringLiteral("student"),
+                        QStringLiteral("student ID (default: the first with a result)")};
+
+// The session parameter, or the current session.
+QString sessionOf(const Session &s, const QVariantMap &params)
+{
+    return params.contains(QStringLiteral("session")) ? given(params, "session") : s.CurSession;
+}
 } // namespace
 
 void registerExamReports(ReportRegistry &reports)
@@ -58,10 +95,10 @@ void registerExamReports(ReportRegistry &reports)
                  {kSession, kClass},
                  [](const Session &s, const QVariantMap &p) {
                      const qint64 classId =
-                         number(p, "class",
-                                firstValue(s.db(), QStringLiteral("SELECT MIN(ClassID) FROM "
-                                                                  "Classes")));
-                     return Subjects::classSubjectsReport(text(p, "session", s.CurSession), classId,
+                         numberOf(p, "class",
+                                  firstValue(s.db(), QStringLiteral("SELECT MIN(ClassID) FROM "
+                                                                    "Classes")));
+                     return Subjects::classSubjectsReport(sessionOf(s, p), classId,
                                                           className(s.db(), classId));
                  }});
     reports.add(
@@ -78,14 +115,14 @@ void registerExamReports(ReportRegistry &reports)
              sel.session = s.CurSession;
              sel.examId = exam->id;
              sel.classId =
-                 number(p, "class",
-                        firstValue(s.db(), QStringLiteral("SELECT MIN(ClassID) FROM Classes")));
-             sel.sectionId = number(p, "section",
-                                    firstValue(s.db(),
-                                               QStringLiteral("SELECT MIN(SecID) FROM Sect WHERE "
-                                                              "ClassID = ?"),
-                                               {sel.classId}));
-             sel.subjectId = number(p, "subject", 1);
+                 numberOf(p, "class",
+                          firstValue(s.db(), QStringLiteral("SELECT MIN(ClassID) FROM Classes")));
+             sel.sectionId = numberOf(p, "section",
+                                      firstValue(s.db(),
+                                                 QStringLiteral("SELECT MIN(SecID) FROM Sect WHERE "
+                                                                "ClassID = ?"),
+                                                 {sel.classId}));
+             sel.subjectId = numberOf(p, "subject", 1);
              const QString subject =
                  LookupValue(s.db(), QStringLiteral("Subjects"), QStringLiteral("Subject"),
                              QStringLiteral("SchSession = ? AND ClassID = ? AND SBID = ?"),
@@ -93,4 +130,25 @@ void registerExamReports(ReportRegistry &reports)
                      .toString();
              return MarksEntry::marksSheet(sel, subject, exam->name);
          }});
+    reports.add({QStringLiteral("rptDMC"),
+                 QStringLiteral("a student's detailed marks certificate"),
+                 {kSession, kExam, kStudent},
+                 [](const Session &s, const QVariantMap &p) {
+                     const QString session = sessionOf(s, p);
+                     const qint64 exid = numberOf(p, "exam", s.CurExamID);
+                     const qint64 stid = studentOf(s, p, session, exid);
+                     return found(ResultCards::dmc(s.db(), session, exid, stid,
+                                                   ResultCards::sharedPictures(s.db())),
+                                  stid);
+                 }});
+    reports.add({QStringLiteral("rptProgressRep"),
+                 QStringLiteral("a student's progress report over the session's examinations"),
+                 {kSession, kStudent},
+                 [](const Session &s, const QVariantMap &p) {
+                     const QString session = sessionOf(s, p);
+                     const qint64 stid = studentOf(s, p, session, 0);
+                     return found(ResultCards::progressReport(s.db(), session, stid,
+                                                              ResultCards::sharedPictures(s.db())),
+                                  stid);
+                 }});
 }

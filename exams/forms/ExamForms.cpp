@@ -3,6 +3,7 @@
 #include "ExamForm.h"
 #include "MarksEntryForm.h"
 #include "SubjectForm.h"
+#include "DmcForm.h"
 
 #include "core/gui/FormRegistry.h"
 
@@ -12,4 +13,5 @@ void registerExamForms(FormRegistry &registry)
     registry.add(QStringLiteral("frmExam"), [](AppContext &c) { return new ExamForm(c); });
     registry.add(QStringLiteral("frmMarksEntry"),
                  [](AppContext &c) { return new MarksEntryForm(c); });
+    registry.add(QStringLiteral("frmDMC"), [](AppContext &c) { return new DmcForm(c); });
 }
