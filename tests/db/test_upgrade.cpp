@@ -174,9 +174,9 @@ private Q_SLOTS:
         QCOMPARE(CountRecords(*db, "StaffSecurity", "Kind = 'P' AND Paid = 400"), qint64(1));
         // repayments now get serials the key keeps apart
         db->exec(QStringLiteral("INSERT INTO StaffSecurity (EID, SNO, Kind) VALUES (1, 1, 'P')"));
-        QVERIFY_THROWS_EXCEPTION(DbError, db->exec(QStringLiteral(
-                                              "INSERT INTO StaffSecurity (EID, SNO, Kind) "
-                                              "VALUES (1, 1, 'P')")));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, db->exec(QStringLiteral("INSERT INTO StaffSecurity (EID, SNO, Kind) "
+                                             "VALUES (1, 1, 'P')")));
     }
 
     // Instructions of a database from before their key: rows that share a student's number
@@ -223,8 +223,8 @@ private Q_SLOTS:
         db->exec(QStringLiteral("UPDATE info SET Valu = '112' WHERE SNO = 25"));
 
         const UpgradeReport r = Upgrader::run(*db);
-        QCOMPARE(r.stepsRun,
-                 (QStringList{QStringLiteral("L"), QStringLiteral("I"), QStringLiteral("N")}));
+        QCOMPARE(r.stepsRun, (QStringList{QStringLiteral("L"), QStringLiteral("I"),
+                                          QStringLiteral("E"), QStringLiteral("N")}));
         QCOMPARE(rowsOf(), before);
         const qint64 ofFirst = before.count() - 1;
         QCOMPARE(

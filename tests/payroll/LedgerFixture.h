@@ -16,7 +16,8 @@ struct LedgerSchool
 {
     static inline const QDate Today{2025, 6, 15};
 
-    std::unique_ptr<Database> db = TestDb::createInstalled();
+    DbUrl url;
+    std::unique_ptr<Database> db = TestDb::createInstalled(&url);
     Session session{*db};
 
     LedgerSchool()

@@ -11,7 +11,10 @@
 #include "payroll/StaffSearch.h"
 #include "tools/demo/DemoStaffLedgers.h"
 
+#include <QMutex>
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
 
 namespace {
 // "SNO:Credit:Debit:Bal" of each ledger row, in order.
@@ -242,6 +245,57 @@ private Q_SLOTS:
         db.exec("UPDATE MonthCrt SET Clos = 1");
         QCOMPARE(SecurityDeposits::paymentMonth(db, LedgerSchool::Today).toString(),
                  QString("Jun-2025"));
+    }
+
+    // Two computers paying back the same deposit at once: each payment is made against the
+    // balance it saw, so together they never pay back more than was withheld.
+    void twoComputersRepayAtOnce()
+    {
+        LedgerSchool school;
+        school.addEmployee(1, "Ahmed");
+        school.addMonth("May-2025");
+        school.addSalary(1, "May-2025", "2025-26", 29000, 1000);
+        QSemaphore ready;
+        QSemaphore go;
+        QStringList errors;
+        QMutex errorsLock;
+        int paidTimes[2] = {0, 0};
+        auto computer = [&](int which) {
+            return QThread::create([&, which] {
+                try {
+                    auto db = TestDb::reopen(school.url);
+                    Session session(*db);
+                    session.setToday(LedgerSchool::Today);
+                    ready.release();
+                    go.acquire();
+                    for (int i = 0; i < 8; ++i) {
+                        const qint64 shown = SecurityDeposits::account(*db, 1)->balance();
+                        if (!SecurityDeposits::pay(*db, session, "1", "150", shown))
+                            ++paidTimes[which];
+                    }
+                } catch (const std::exception &e) {
+                    QMutexLocker l(&errorsLock);
+                    errors << QString::fromUtf8(e.what());
+                    ready.release();
+                }
+            });
+        };
+        std::unique_ptr<QThread> a(computer(0));
+        std::unique_ptr<QThread> b(computer(1));
+        a->start();
+        b->start();
+        ready.acquire(2);
+        go.release(2);
+        QVERIFY(a->wait(60000));
+        QVERIFY(b->wait(60000));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        // 1,000 holds six payments of 150 and no seventh
+        QCOMPARE(paidTimes[0] + paidTimes[1], 6);
+        QCOMPARE(securityBalance(*school.db, 1), 100.0);
+        QCOMPARE(CountRecords(*school.db, "StaffSecurity", "Kind = 'P'"), qint64(6));
+        QCOMPARE(school.db->scalar("SELECT COUNT(DISTINCT SNO) FROM StaffSecurity WHERE Kind = 'P'")
+                     .toLongLong(),
+                 qint64(6));
     }
 
     // Typing a name part or a number finds the employees the office means.
