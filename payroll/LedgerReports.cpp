@@ -22,15 +22,16 @@ std::optional<qint64> number(const QVariantMap &params, const char *name)
     return n;
 }
 
-// The employee a ledger report is about: the parameter, or the first one with entries.
+// The employee a ledger report is about: the parameter, or the first one with entries, or
+// the first employee (an empty ledger still prints).
 qint64 employeeOf(const Session &s, const QVariantMap &params, const QString &table)
 {
     if (const std::optional<qint64> eid = number(params, "employee"))
         return *eid;
-    const QVariant first = s.db().scalar(
+    QVariant first = s.db().scalar(
         QStringLiteral("SELECT MIN(EID) FROM %1").arg(Database::checkIdentifier(table)));
     if (first.isNull())
-        throw ReportError(QStringLiteral("There is no employee with entries to print."));
+        first = s.db().scalar(QStringLiteral("SELECT MIN(EID) FROM Emp"));
     return first.toLongLong();
 }
 
