@@ -1,5 +1,7 @@
 #include "PayrollContributions.h"
 
+#include "LedgerReports.h"
+
 #include "core/DashboardRegistry.h"
 #include "core/db/Database.h"
 #include "core/report/ReportRegistry.h"
@@ -29,5 +31,5 @@ void registerPayrollFigures(DashboardRegistry &dashboard)
 
 void registerPayrollReports(ReportRegistry &reports)
 {
-    Q_UNUSED(reports);
+    registerLedgerReports(reports);
 }

@@ -1,8 +1,10 @@
 #include "PayrollForms.h"
 
+#include "LedgerForms.h"
+
 #include "core/gui/FormRegistry.h"
 
 void registerPayrollForms(FormRegistry &registry)
 {
-    Q_UNUSED(registry);
+    registerLedgerForms(registry);
 }

@@ -47,19 +47,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("level"); // "" = no row 25
         QTest::addColumn<QString>("steps");
         QTest::addColumn<int>("after");
-        QTest::newRow("no row") << QString() << "Z Y X W V U T S R Q P O M L I N" << 116;
+        QTest::newRow("no row") << QString() << "Z Y X W V U T S R Q P O M L I E N" << 122;
         QTest::newRow("0") << "0"
-                           << "Z Y X W V U T S R Q P O M L I N" << 116;
+                           << "Z Y X W V U T S R Q P O M L I E N" << 122;
         QTest::newRow("105") << "105"
-                             << "T S R Q P O M L I N" << 116;
+                             << "T S R Q P O M L I E N" << 122;
         QTest::newRow("111") << "111"
-                             << "M L I N" << 116;
+                             << "M L I E N" << 122;
         QTest::newRow("112") << "112"
-                             << "L I N" << 116;
+                             << "L I E N" << 122;
         QTest::newRow("113") << "113"
-                             << "I N" << 116;
+                             << "I E N" << 122;
         QTest::newRow("116") << "116"
-                             << "N" << 116;
+                             << "E N" << 122;
+        QTest::newRow("122") << "122"
+                             << "N" << 122;
         QTest::newRow("50") << "50"
                             << "" << 50;
         QTest::newRow("200") << "200"
@@ -91,8 +93,8 @@ private Q_SLOTS:
         const auto before = snapshot(*db);
         for (int round = 0; round < 2; ++round) {
             const UpgradeReport r = Upgrader::runAll(*db);
-            QCOMPARE(r.stepsRun.size(), 16);
-            QCOMPARE(r.levelAfter, 116);
+            QCOMPARE(r.stepsRun.size(), 17);
+            QCOMPARE(r.levelAfter, 122);
             QCOMPARE(snapshot(*db), before);
         }
     }
@@ -123,10 +125,11 @@ private Q_SLOTS:
                                 "1), (2, 'Apr-2025', 0)"));
         db->exec(QStringLiteral("UPDATE info SET Valu = '111' WHERE SNO = 25"));
         const UpgradeReport r = Upgrader::run(*db);
-        QCOMPARE(r.stepsRun, (QStringList{QStringLiteral("M"), QStringLiteral("L"),
-                                          QStringLiteral("I"), QStringLiteral("N")}));
+        QCOMPARE(r.stepsRun,
+                 (QStringList{QStringLiteral("M"), QStringLiteral("L"), QStringLiteral("I"),
+                              QStringLiteral("E"), QStringLiteral("N")}));
         QCOMPARE(CountRecords(*db, "FeeMonthCrt", "GenDone = 1"), qint64(2));
-        QCOMPARE(r.levelAfter, 116);
+        QCOMPARE(r.levelAfter, 122);
     }
 
     // Whole-unit transport shares of an older database take decimals and keep their values.
@@ -150,6 +153,30 @@ private Q_SLOTS:
         QCOMPARE(LookupValue(*db, "MonthFee", "TransFT", "STID = 1").toDouble(), 333.33);
         QCOMPARE(LookupValue(*db, "MonthFee", "TransCT", "STID = 1").toDouble(), 66.67);
         QVERIFY(!db->columns(QStringLiteral("QConcessionDet")).isEmpty());
+    }
+
+    // Security rows of a database from before their kinds: a repayment is told apart from
+    // the month's deduction by what it carries, and no row is lost.
+    void olderSecurityRowsGainTheirKind()
+    {
+        auto db = TestDb::createInstalled();
+        db->exec(QStringLiteral("INSERT INTO Emp (EID, Name, ACT) VALUES (1, 'A', 1)"));
+        db->exec(QStringLiteral("DROP INDEX uq_staffsecurity_eid_sno"));
+        db->exec(QStringLiteral("ALTER TABLE StaffSecurity DROP COLUMN SNO"));
+        db->exec(QStringLiteral("ALTER TABLE StaffSecurity DROP COLUMN Kind"));
+        db->exec(QStringLiteral("INSERT INTO StaffSecurity (EID, Mont, dat, Security, Paid) VALUES "
+                                "(1, 'Apr-2025', '2025-04-30', 1000, 0), "
+                                "(1, 'Apr-2025', '2025-04-30', 0, 400)"));
+        db->exec(QStringLiteral("UPDATE info SET Valu = '116' WHERE SNO = 25"));
+        const UpgradeReport r = Upgrader::run(*db);
+        QCOMPARE(r.stepsRun, (QStringList{QStringLiteral("E"), QStringLiteral("N")}));
+        QCOMPARE(CountRecords(*db, "StaffSecurity", "Kind = 'S' AND Security = 1000"), qint64(1));
+        QCOMPARE(CountRecords(*db, "StaffSecurity", "Kind = 'P' AND Paid = 400"), qint64(1));
+        // repayments now get serials the key keeps apart
+        db->exec(QStringLiteral("INSERT INTO StaffSecurity (EID, SNO, Kind) VALUES (1, 1, 'P')"));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, db->exec(QStringLiteral("INSERT INTO StaffSecurity (EID, SNO, Kind) "
+                                             "VALUES (1, 1, 'P')")));
     }
 
     // Instructions of a database from before their key: rows that share a student's number
@@ -196,8 +223,8 @@ private Q_SLOTS:
         db->exec(QStringLiteral("UPDATE info SET Valu = '112' WHERE SNO = 25"));
 
         const UpgradeReport r = Upgrader::run(*db);
-        QCOMPARE(r.stepsRun,
-                 (QStringList{QStringLiteral("L"), QStringLiteral("I"), QStringLiteral("N")}));
+        QCOMPARE(r.stepsRun, (QStringList{QStringLiteral("L"), QStringLiteral("I"),
+                                          QStringLiteral("E"), QStringLiteral("N")}));
         QCOMPARE(rowsOf(), before);
         const qint64 ofFirst = before.count() - 1;
         QCOMPARE(

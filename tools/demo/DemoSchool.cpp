@@ -1,4 +1,5 @@
 #include "DemoSchool.h"
+#include "DemoStaffLedgers.h"
 
 #include "DemoExams.h"
 
@@ -212,6 +213,7 @@ DemoResult fillDemoSchool(Database &db, const DemoOptions &opt)
             complaint.exec({s, ++complaints, opt.today.addDays(-(s % 20))});
     }
     fillDemoExams(db, session, opt.seed);
+    addDemoStaffLedgers(db, opt.today, opt.seed);
     tx.commit();
     result.students = stid;
     if (opt.progress)

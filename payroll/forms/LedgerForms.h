@@ -1,0 +1,6 @@
+#pragma once
+
+class FormRegistry;
+
+// frmAdv, frmSecurity and frmSalaryRep.
+void registerLedgerForms(FormRegistry &registry);
