@@ -1,4 +1,5 @@
 #include "DemoSchool.h"
+#include "DemoStaff.h"
 
 #include "core/db/DataHelpers.h"
 #include "core/db/Database.h"
@@ -209,6 +210,7 @@ DemoResult fillDemoSchool(Database &db, const DemoOptions &opt)
         if (s % 40 == 1)
             complaint.exec({s, ++complaints, opt.today.addDays(-(s % 20))});
     }
+    fillDemoStaff(db, opt.seed, opt.today);
     tx.commit();
     result.students = stid;
     if (opt.progress)
