@@ -242,6 +242,8 @@ void EmpForm::showEmployee(qint64 eid)
     ui.txtAddress->setText(e->address);
     ui.txtDOB->setDate(e->dob);
     ui.txtDOA->setDate(e->doa);
+    ui.txtAcademic->setText(e->academic);
+    ui.txtProf->setText(e->professional);
     FormKit::selectKey(ui.cboCategory, e->categoryId);
     categoryChanged();
     FormKit::selectKey(ui.cboDesignation, e->designationId);

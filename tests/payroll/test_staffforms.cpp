@@ -177,7 +177,7 @@ private Q_SLOTS:
         // category 1 holds designations: refused before any question
         auto *grid = child<QTableView>(form, "gridCategories");
         QCOMPARE(grid->model()->rowCount(), 3);
-        emit grid->clicked(grid->model()->index(0, 1));
+        Q_EMIT grid->clicked(grid->model()->index(0, 1));
         QCOMPARE(id->text(), QString("1"));
         child<QPushButton>(form, "cmdDelete")->click();
         QCOMPARE(o.messages.texts(), QStringList{"This Category is in use. Cannot delete."});
@@ -192,7 +192,7 @@ private Q_SLOTS:
         // without Edit a row is not loaded
         o.room.setRights(12, {true, false, true, true});
         o.messages.clear();
-        emit grid->clicked(grid->model()->index(1, 1));
+        Q_EMIT grid->clicked(grid->model()->index(1, 1));
         QCOMPARE(o.messages.lastText(), Access::NoEdit);
     }
 
@@ -241,6 +241,9 @@ private Q_SLOTS:
         // Enter in the ID opens the record; the list finds it by the start of the name
         typeThenEnter(child<QLineEdit>(form, "txtEID"), "1");
         QCOMPARE(child<QLineEdit>(form, "txtName")->text(), QString("Nadia Perveen"));
+        QCOMPARE(child<QLineEdit>(form, "txtAcademic")->text(), QString("M.Sc."));
+        QCOMPARE(child<QLineEdit>(form, "txtProf")->text(), QString("B.Ed."));
+        QCOMPARE(child<QComboBox>(form, "cboGender")->currentText(), QString("Female"));
         QCOMPARE(listKey(child<QComboBox>(form, "cboDesignation")).toInt(), 2);
         child<QTabWidget>(form, "tabs")->setCurrentIndex(EmpForm::ListTab);
         typeThenEnter(child<QLineEdit>(form, "txtSearch"), "nad");
