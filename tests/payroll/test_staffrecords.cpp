@@ -1,6 +1,6 @@
 #include "StaffFixture.h"
-#include "core/Access.h"
 #include "TestImages.h"
+#include "core/Access.h"
 #include "core/db/DataHelpers.h"
 #include "core/db/DbError.h"
 #include "core/db/SqlQuery.h"
@@ -432,6 +432,36 @@ private Q_SLOTS:
             ReportDocument::build(*room.db, StaffListing::salaryReport(*room.db, {{}, {}, G::Male}))
                 .rowCount(),
             1);
+    }
+
+    // Each staff report binds its columns: every employee it selects is printed.
+    void staffReportsPrintTheirRows_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("list, active only") << "rptEmp" << 1;
+        QTest::newRow("information, everyone") << "rptEmployee" << 2;
+        QTest::newRow("statement") << "rptStaffStatement" << 1;
+    }
+    void staffReportsPrintTheirRows()
+    {
+        QFETCH(QString, layout);
+        QFETCH(int, rows);
+        StaffRoom room;
+        QVERIFY(!room.registerNew(1, StaffRoom::minimal(Urdu)).refusal);
+        Employee left = StaffRoom::minimal(Quotes);
+        left.active = false;
+        left.leavingDate = StaffRoom::Today;
+        QVERIFY(!room.registerNew(2, left).refusal);
+        const ReportRequest r = layout == "rptEmp"        ? employeeListReport(*room.db, true, "")
+                                : layout == "rptEmployee" ? employeeInformationReport(false)
+                                                          : StaffListing::statementReport({});
+        QCOMPARE(r.layout, layout);
+        const ReportDocument doc = ReportDocument::build(*room.db, r);
+        QCOMPARE(doc.rowCount(), rows);
+        const QString csv = ReportToCsv(doc);
+        QVERIFY(csv.contains(Urdu));
+        QCOMPARE(csv.contains("O'Brien"), rows == 2);
     }
 
     void experienceCertificateWords_data()
