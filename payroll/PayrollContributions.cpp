@@ -1,10 +1,67 @@
 #include "PayrollContributions.h"
 
+#include "ExperienceCertificate.h"
 #include "LedgerReports.h"
+#include "StaffListing.h"
+#include "StaffRecords.h"
 
 #include "core/DashboardRegistry.h"
+#include "core/Session.h"
 #include "core/db/Database.h"
+#include "core/report/ReportError.h"
 #include "core/report/ReportRegistry.h"
+
+namespace {
+
+using Param = RegisteredReport::Param;
+
+QString given(const QVariantMap &params, const char *name)
+{
+    return params.value(QLatin1String(name)).toString();
+}
+
+bool activeOnly(const QVariantMap &params)
+{
+    return given(params, "active") != QLatin1String("0");
+}
+
+StaffListing::Filter staffFilter(const QVariantMap &params)
+{
+    StaffListing::Filter f;
+    f.category = params.value(QStringLiteral("category"));
+    f.designation = params.value(QStringLiteral("designation"));
+    const QString gender = given(params, "gender");
+    if (gender.compare(QLatin1String("Male"), Qt::CaseInsensitive) == 0)
+        f.gender = StaffListing::Gender::Male;
+    else if (gender.compare(QLatin1String("Female"), Qt::CaseInsensitive) == 0)
+        f.gender = StaffListing::Gender::Female;
+    else if (!gender.isEmpty() && gender.compare(QLatin1String("All"), Qt::CaseInsensitive) != 0)
+        throw ReportError(
+            QStringLiteral("\"%1\" is not a gender; give Male, Female or All.").arg(gender));
+    return f;
+}
+
+qint64 employeeOf(const Session &s, const QVariantMap &params)
+{
+    if (params.contains(QStringLiteral("employee"))) {
+        const QString text = given(params, "employee");
+        if (const auto eid = parseRecordNumber(text))
+            return *eid;
+        throw ReportError(QStringLiteral("\"%1\" is not an employee ID.").arg(text));
+    }
+    const qint64 eid = s.db().scalar(QStringLiteral("SELECT MIN(EID) FROM Emp")).toLongLong();
+    if (eid <= 0)
+        throw ReportError(QStringLiteral("There is no employee to print a certificate for."));
+    return eid;
+}
+
+const Param kActive = {QStringLiteral("active"),
+                       QStringLiteral("1: active employees only (default), 0: everyone")};
+const Param kCategory = {QStringLiteral("category"), QStringLiteral("staff category number")};
+const Param kDesignation = {QStringLiteral("designation"), QStringLiteral("designation number")};
+const Param kGender = {QStringLiteral("gender"), QStringLiteral("Male, Female or All (default)")};
+
+} // namespace
 
 void registerPayrollFigures(DashboardRegistry &dashboard)
 {
@@ -32,4 +89,40 @@ void registerPayrollFigures(DashboardRegistry &dashboard)
 void registerPayrollReports(ReportRegistry &reports)
 {
     registerLedgerReports(reports);
+    reports.add({QStringLiteral("rptEmp"),
+                 QStringLiteral("the list of employees"),
+                 {kActive, {QStringLiteral("name"), QStringLiteral("start of the name")}},
+                 [](const Session &s, const QVariantMap &p) {
+                     return StaffRecords::employeeListReport(s.db(), activeOnly(p),
+                                                             given(p, "name"));
+                 }});
+    reports.add({QStringLiteral("rptEmployee"),
+                 QStringLiteral("every employee's particulars"),
+                 {kActive},
+                 [](const Session &, const QVariantMap &p) {
+                     return StaffRecords::employeeInformationReport(activeOnly(p));
+                 }});
+    reports.add({QStringLiteral("rptStaffStatement"),
+                 QStringLiteral("the staff statement of active employees"),
+                 {kCategory, kDesignation, kGender},
+                 [](const Session &, const QVariantMap &p) {
+                     return StaffListing::statementReport(staffFilter(p));
+                 }});
+    reports.add({QStringLiteral("rptStaffSalary"),
+                 QStringLiteral("active employees' salaries of the open salary month"),
+                 {kCategory, kDesignation, kGender},
+                 [](const Session &s, const QVariantMap &p) {
+                     return StaffListing::salaryReport(s.db(), staffFilter(p));
+                 }});
+    reports.add({QStringLiteral("rptExpCert"),
+                 QStringLiteral("an employee's experience certificate"),
+                 {{QStringLiteral("employee"),
+                   QStringLiteral("employee ID (default: the first employee)")}},
+                 [](const Session &s, const QVariantMap &p) {
+                     const qint64 eid = employeeOf(s, p);
+                     const auto text = ExperienceCertificate::textFor(s.db(), eid);
+                     if (!text)
+                         throw ReportError(QStringLiteral("There is no employee %1.").arg(eid));
+                     return ExperienceCertificate::certificate(s.db(), eid, *text, true);
+                 }});
 }

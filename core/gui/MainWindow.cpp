@@ -658,13 +658,17 @@ void MainWindow::downloadStaffImages()
 
 void MainWindow::uploadImages()
 {
-    const QString folder = AppPaths::studentImagesFolder();
+    const QString students = AppPaths::studentImagesFolder();
+    const QString staff = AppPaths::staffImagesFolder();
     JobRunner::run(
         this, *m_context, QStringLiteral("Upload Images"),
-        [folder](JobContext &job) {
+        [students, staff](JobContext &job) {
             BulkPictures::importStudents(
-                job.db(), folder,
+                job.db(), students,
                 job.progressHook(QStringLiteral("Reading student photographs...")));
+            // staff photographs come back from the folder their download writes
+            BulkPictures::importStaff(
+                job.db(), staff, job.progressHook(QStringLiteral("Reading staff photographs...")));
             return QVariant();
         },
         [this](const JobOutcome &outcome) {

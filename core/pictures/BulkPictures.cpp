@@ -56,11 +56,15 @@ int exportStaff(Database &db, const QString &folder, const Progress &progress)
     return written;
 }
 
-ImportResult importStudents(Database &db, const QString &folder, const Progress &progress)
+namespace {
+// Stores <folder>/<id>.jpg as the picture of each id idSql lists, in one transaction.
+ImportResult importPictures(Database &db, const QString &idSql, const QString &table,
+                            const QString &keyColumn, const QString &folder,
+                            const Progress &progress)
 {
     QList<qint64> ids;
     {
-        SqlQuery q(db, QStringLiteral("SELECT STID FROM Student ORDER BY STID"));
+        SqlQuery q(db, idSql);
         q.exec();
         while (q.next())
             ids << q.value(0).toLongLong();
@@ -72,14 +76,26 @@ ImportResult importStudents(Database &db, const QString &folder, const Progress 
         if (progress && !progress(i, int(ids.size())))
             return {};
         const QString path = dir.filePath(QString::number(ids[i]) + QStringLiteral(".jpg"));
-        if (QFileInfo(path).isFile() &&
-            StorePicture(db, path, QStringLiteral("StdPic"), QStringLiteral("STID"), ids[i]))
+        if (QFileInfo(path).isFile() && StorePicture(db, path, table, keyColumn, ids[i]))
             ++result.stored;
         else
             ++result.missing;
     }
     tx.commit();
     return result;
+}
+} // namespace
+
+ImportResult importStudents(Database &db, const QString &folder, const Progress &progress)
+{
+    return importPictures(db, QStringLiteral("SELECT STID FROM Student ORDER BY STID"),
+                          QStringLiteral("StdPic"), QStringLiteral("STID"), folder, progress);
+}
+
+ImportResult importStaff(Database &db, const QString &folder, const Progress &progress)
+{
+    return importPictures(db, QStringLiteral("SELECT EID FROM Emp ORDER BY EID"),
+                          QStringLiteral("EmpPic"), QStringLiteral("EID"), folder, progress);
 }
 
 QString downloadedMessage(const QString &folder, bool staff)

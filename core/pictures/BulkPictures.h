@@ -7,7 +7,7 @@
 class Database;
 
 // Photographs of all students or all active staff written to a folder as <id>.jpg, and
-// student photographs read back from such a folder.
+// read back from such folders.
 namespace BulkPictures {
 
 // Told how far the work is; returning false stops it early.
@@ -27,6 +27,9 @@ struct ImportResult
 // For every student with a file <folder>/<STID>.jpg, stores it as the student's photograph,
 // replacing the old one, all in one transaction. Stopping early keeps nothing.
 ImportResult importStudents(Database &db, const QString &folder, const Progress &progress = {});
+// The same for every employee with a file <folder>/<EID>.jpg (the staff photographs
+// written by exportStaff).
+ImportResult importStaff(Database &db, const QString &folder, const Progress &progress = {});
 
 inline const QString UploadDoneMessage = QStringLiteral("Images upload completed.");
 inline const QString UploadDoneTitle = QStringLiteral("Complete");

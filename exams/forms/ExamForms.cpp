@@ -1,9 +1,9 @@
 #include "ExamForms.h"
 
+#include "DmcForm.h"
 #include "ExamForm.h"
 #include "MarksEntryForm.h"
 #include "SubjectForm.h"
-#include "DmcForm.h"
 
 #include "core/gui/FormRegistry.h"
 

@@ -98,6 +98,34 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(QDir(folder).filePath("3.jpg")), picture(500, 3));
         QCOMPARE(seen, QList<int>({0, 2, 1, 2}));
     }
+
+    // What the staff download writes, the upload stores back for each employee with a file.
+    void staffPhotographsComeBack()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("Staff Images");
+        auto source = TestDb::createInstalled();
+        auto target = TestDb::createInstalled();
+        for (int eid = 1; eid <= 3; ++eid) {
+            source->exec("INSERT INTO Emp (EID, Name, ACT) VALUES (?, 'E', 1)", {eid});
+            target->exec("INSERT INTO Emp (EID, Name, ACT) VALUES (?, 'E', 1)", {eid});
+        }
+        for (int eid : {1, 3})
+            QVERIFY(StorePicture(*source, picture(700, eid), "EmpPic", "EID", eid));
+        QVERIFY(StorePicture(*target, picture(10, 9), "EmpPic", "EID", 3));
+        QCOMPARE(BulkPictures::exportStaff(*source, folder), 2);
+        const auto result = BulkPictures::importStaff(*target, folder);
+        QCOMPARE(result.stored, 2);
+        QCOMPARE(result.missing, 1);
+        QCOMPARE(ReadPicture(*target, "EmpPic", "EID", 1), picture(700, 1));
+        QCOMPARE(ReadPicture(*target, "EmpPic", "EID", 3), picture(700, 3));
+        QVERIFY(ReadPicture(*target, "EmpPic", "EID", 2).isEmpty());
+        // stopped early, nothing is kept
+        auto third = TestDb::createInstalled();
+        third->exec("INSERT INTO Emp (EID, Name, ACT) VALUES (1, 'E', 1), (3, 'E', 1)");
+        BulkPictures::importStaff(*third, folder, [](int done, int) { return done < 1; });
+        QCOMPARE(third->scalar("SELECT COUNT(*) FROM EmpPic").toInt(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBulkPictures)

@@ -58,6 +58,9 @@ std::unique_ptr<Database> school(QString *sessionOut)
     int sno = 0;
     for (const auto &[date, amount] : expenses)
         db->exec("INSERT INTO Exp (SNO, Dat, Amount) VALUES (?, ?, ?)", {++sno, date, amount});
+    // the demo's own staff give way to four whose figures the test knows
+    db->exec("DELETE FROM BalSheet");
+    db->exec("DELETE FROM Emp");
     const int act[] = {1, 1, 0, 1};
     for (int eid = 1; eid <= 4; ++eid) {
         db->exec("INSERT INTO Emp (EID, Name, ACT) VALUES (?, ?, ?)",

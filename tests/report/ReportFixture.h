@@ -2,6 +2,7 @@
 
 #include "core/Month.h"
 #include "core/Session.h"
+#include "core/db/DataHelpers.h"
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"
 #include "fees/FeeGeneration.h"
@@ -133,4 +134,14 @@ inline void fillPayingDemoSchool(Database &db, int students)
     Withdrawal::strikeOff(tx, session, leaver, 2, QStringLiteral("Long Absence"), opt.today,
                           QStringLiteral("Office"), QStringLiteral("Principal"));
     tx.commit();
+    // February's salaries of the staff, the month still open, for the salary statement
+    if (CountRecords(db, QStringLiteral("MonthCrt"), QString()) == 0) {
+        db.exec(QStringLiteral("INSERT INTO MonthCrt (SNO, Mont, Yr, MonthNo, Clos) VALUES "
+                               "(1, 'Feb-2026', 2026, 2, 0)"));
+        db.exec(QStringLiteral(
+            "INSERT INTO MonthSalary (SNO, EID, Name, Mont, MonthNo, MCNo, Dys, GPay, Pay, Total, "
+            "PrevT, Paid, Bal) SELECT 1, Emp.EID, Emp.Name, 'Feb-2026', 2, 1, 30, BalSheet.Pay, "
+            "BalSheet.Pay, BalSheet.Pay, 0, 0, BalSheet.Pay FROM Emp INNER JOIN BalSheet ON "
+            "BalSheet.EID = Emp.EID WHERE Emp.ACT = 1"));
+    }
 }

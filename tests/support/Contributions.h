@@ -27,5 +27,6 @@ struct Contributions
         registerFeeReports(reports);
         registerStudentReports(reports);
         registerExamReports(reports);
+        registerPayrollReports(reports);
     }
 };

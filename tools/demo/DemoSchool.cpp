@@ -1,7 +1,7 @@
 #include "DemoSchool.h"
-#include "DemoStaffLedgers.h"
-
 #include "DemoExams.h"
+#include "DemoStaff.h"
+#include "DemoStaffLedgers.h"
 
 #include "core/db/DataHelpers.h"
 #include "core/db/Database.h"
@@ -213,6 +213,7 @@ DemoResult fillDemoSchool(Database &db, const DemoOptions &opt)
             complaint.exec({s, ++complaints, opt.today.addDays(-(s % 20))});
     }
     fillDemoExams(db, session, opt.seed);
+    fillDemoStaff(db, opt.seed, opt.today);
     addDemoStaffLedgers(db, opt.today, opt.seed);
     tx.commit();
     result.students = stid;

@@ -1,0 +1,489 @@
+#include "EmpForm.h"
+#include "ui_EmpForm.h"
+
+#include "payroll/StaffCategories.h"
+
+#include "core/Access.h"
+#include "core/Session.h"
+#include "core/db/DbError.h"
+#include "core/gui/EnterNavigation.h"
+#include "core/gui/FormKit.h"
+#include "core/gui/InputBoxes.h"
+#include "core/gui/ListFill.h"
+#include "core/gui/Messages.h"
+#include "core/gui/report/ShowReport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <limits>
+
+using namespace StaffRecords;
+using Access::Right;
+
+namespace {
+const QSize PhotoFrame(120, 144);
+} // namespace
+
+EmpForm::EmpForm(AppContext &context, QWidget *parent)
+    : ChildForm(context, parent), m_ui(std::make_unique<Ui::EmpForm>()),
+      m_commands(this, context, StaffRecords::RightsSection)
+{
+    m_ui->setupUi(this);
+    Ui::EmpForm &ui = *m_ui;
+    m_commands.attach(
+        {ui.cmdSave, nullptr, ui.cmdReport, ui.cmdClear, ui.cmdClose},
+        {[this] { save(); }, {}, [this] { recordReport(); }, [this] { clearRecord(); }});
+    m_commands.setFields({{FieldEid, ui.txtEID},
+                          {FieldName, ui.txtName},
+                          {FieldFatherName, ui.txtFName},
+                          {FieldGender, ui.cboGender},
+                          {FieldNic, ui.txtNIC},
+                          {FieldPhone, ui.txtPhone},
+                          {FieldAddress, ui.txtAddress},
+                          {FieldDob, ui.txtDOB},
+                          {FieldDoa, ui.txtDOA},
+                          {FieldAcademic, ui.txtAcademic},
+                          {FieldProfessional, ui.txtProf},
+                          {FieldCategory, ui.cboCategory},
+                          {FieldDesignation, ui.cboDesignation},
+                          {FieldBps, ui.cboBPS},
+                          {FieldMaritalStatus, ui.cboMStatus},
+                          {FieldLeavingDate, ui.txtLeaving},
+                          {FieldRemarks, ui.txtRemarks},
+                          {FieldSmsTo, ui.txtSmsTo},
+                          {FieldSmsRelation, ui.txtSmsRel},
+                          {FieldSmsContact, ui.txtSmsContact}});
+    ui.txtEID->setRange(1, std::numeric_limits<qint64>::max());
+    ui.cboGender->addItems(Genders);
+    ui.cboMStatus->addItems(MaritalStatuses);
+    for (int bps = MinBps; bps <= MaxBps; ++bps)
+        ui.cboBPS->addItem(QString::number(bps), bps);
+    for (QComboBox *box :
+         {ui.cboGender, ui.cboMStatus, ui.cboBPS, ui.cboCategory, ui.cboDesignation})
+        FormKit::refuseTyping(box);
+    for (QLineEdit *box : findChildren<QLineEdit *>()) {
+        FormKit::selectAllOnFocus(box);
+        if (box != ui.txtSearch)
+            connect(box, &QLineEdit::textEdited, this, [this] { m_edited = true; });
+    }
+    ui.txtRemarks->setReadOnly(false);
+    FormKit::setUpGrid(ui.gridEmployees);
+
+    FormKit::onEnter(ui.txtEID, [this] { loadTyped(); });
+    FormKit::enterMovesTo(ui.txtSmsContact, ui.cmdSave);
+    EnterNavigation::install(this);
+
+    connect(ui.cboCategory, &QComboBox::currentIndexChanged, this, &EmpForm::categoryChanged);
+    connect(ui.chkActive, &QCheckBox::toggled, this, [this] {
+        m_edited = true;
+        showActiveLook();
+    });
+    connect(ui.txtSearch, &QLineEdit::textChanged, this, &EmpForm::refreshList);
+    connect(ui.chkActiveOnly, &QCheckBox::toggled, this, &EmpForm::refreshList);
+    FormKit::onRowClicked(ui.gridEmployees, this, [this](int row) { listRowPicked(row); });
+    connect(ui.gridEmployees, &QTableView::activated, this,
+            [this](const QModelIndex &index) { listRowPicked(index.row()); });
+    connect(ui.cmdEdit, &QPushButton::clicked, this, &EmpForm::editListRow);
+    connect(ui.cmdShowAll, &QPushButton::clicked, this, &EmpForm::showAll);
+    connect(ui.cmdListReport, &QPushButton::clicked, this, &EmpForm::listReport);
+    connect(ui.cmdListClose, &QPushButton::clicked, this, [this] { closeForm(); });
+    connect(ui.cmdSalarySection, &QPushButton::clicked, this, &EmpForm::openSalarySection);
+    connect(ui.cmdAddImage, &QPushButton::clicked, this, &EmpForm::addImage);
+    connect(ui.cmdDeleteImage, &QPushButton::clicked, this, &EmpForm::deleteImage);
+    connect(ui.cmdDownloadImage, &QPushButton::clicked, this, &EmpForm::downloadImage);
+    connect(ui.tabs, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (tab == ListTab)
+            refreshList();
+    });
+
+    fillLists();
+    clearRecord();
+}
+
+EmpForm::~EmpForm() = default;
+
+void EmpForm::activate(const QVariantMap &args)
+{
+    const QVariant category = listKey(m_ui->cboCategory);
+    const QVariant designation = listKey(m_ui->cboDesignation);
+    fillLists();
+    FormKit::selectKey(m_ui->cboCategory, category);
+    FormKit::selectKey(m_ui->cboDesignation, designation);
+    applyRights();
+    FormKit::showTab(m_ui->tabs, args, [this](int tab) {
+        if (tab == ListTab)
+            refreshList();
+    });
+}
+
+void EmpForm::applyRights()
+{
+    Ui::EmpForm &ui = *m_ui;
+    m_commands.applyRights();
+    const bool maySave = m_commands.has(Right::Save);
+    ui.cmdAddImage->setEnabled(maySave);
+    ui.cmdEdit->setEnabled(maySave);
+    ui.cmdDeleteImage->setEnabled(m_commands.has(Right::Delete) && !m_photoBytes.isEmpty());
+    ui.cmdDownloadImage->setEnabled(maySave && m_loadedEid.has_value());
+    ui.cmdListReport->setEnabled(m_commands.has(Right::View));
+    ui.cmdSalarySection->setEnabled(
+        Access::has(session(), Access::RightsSection::StaffAccounts, Right::Save) &&
+        Access::has(session(), Access::RightsSection::StaffAccounts, Right::View));
+}
+
+void EmpForm::fillLists()
+{
+    try {
+        FillList(db(), StaffCategories::categoryListSql(), {}, m_ui->cboCategory, true, false);
+    } catch (const std::exception &) {
+        m_ui->cboCategory->clear();
+    }
+    categoryChanged();
+}
+
+void EmpForm::categoryChanged()
+{
+    const QVariant category = listKey(m_ui->cboCategory);
+    m_ui->cboDesignation->clear();
+    if (category.isNull())
+        return;
+    try {
+        FillList(db(), StaffCategories::designationListSql(), {category}, m_ui->cboDesignation,
+                 true, false);
+    } catch (const std::exception &) {
+        m_ui->cboDesignation->clear();
+    }
+}
+
+void EmpForm::clearRecord()
+{
+    Ui::EmpForm &ui = *m_ui;
+    for (QLineEdit *box : ui.tabRecord->findChildren<QLineEdit *>())
+        box->clear();
+    const QDate today = session().today();
+    try {
+        ui.txtEID->setText(QString::number(nextEid(db())));
+    } catch (const std::exception &) {
+    }
+    ui.cboGender->setCurrentIndex(0);
+    ui.txtDOB->setDate(today.addMonths(-240));
+    ui.txtDOA->setDate(today);
+    FormKit::selectKey(ui.cboBPS, DefaultBps);
+    ui.cboMStatus->setCurrentIndex(0);
+    ui.chkActive->setChecked(true);
+    ui.txtLeaving->setDate(today);
+    ui.txtRemarks->setReadOnly(false);
+    m_loadedEid.reset();
+    m_photoBytes.clear();
+    m_photoChange = {};
+    showPhoto({});
+    showActiveLook();
+    applyRights();
+    m_edited = false;
+    ui.txtName->setFocus();
+}
+
+void EmpForm::loadTyped()
+{
+    const auto eid = parseRecordNumber(m_ui->txtEID->text());
+    std::optional<Employee> found;
+    try {
+        if (eid)
+            found = loadEmployee(db(), *eid);
+    } catch (const std::exception &e) {
+        messages().error(this, QStringLiteral("Employee"), QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!found) {
+        const QString typed = m_ui->txtEID->text();
+        clearRecord();
+        // a number no one has is kept: the next employee may be given it
+        if (eid)
+            m_ui->txtEID->setText(typed);
+        m_ui->txtName->setFocus();
+        return;
+    }
+    showEmployee(*eid);
+    m_ui->txtName->setFocus();
+}
+
+void EmpForm::showEmployee(qint64 eid)
+{
+    Ui::EmpForm &ui = *m_ui;
+    std::optional<Employee> e;
+    try {
+        e = loadEmployee(db(), eid);
+        m_photoBytes = e ? readPhoto(db(), eid) : QByteArray();
+    } catch (const std::exception &ex) {
+        messages().error(this, QStringLiteral("Employee"), QString::fromUtf8(ex.what()));
+        return;
+    }
+    if (!e)
+        return;
+    ui.txtEID->setText(QString::number(e->eid));
+    ui.txtName->setText(e->name);
+    ui.txtFName->setText(e->fatherName);
+    FormKit::selectText(ui.cboGender, e->gender);
+    ui.txtNIC->setText(e->nic);
+    ui.txtPhone->setText(e->phone);
+    ui.txtAddress->setText(e->address);
+    ui.txtDOB->setDate(e->dob);
+    ui.txtDOA->setDate(e->doa);
+    ui.txtAcademic->setText(e->academic);
+    ui.txtProf->setText(e->professional);
+    FormKit::selectKey(ui.cboCategory, e->categoryId);
+    categoryChanged();
+    FormKit::selectKey(ui.cboDesignation, e->designationId);
+    if (!FormKit::selectKey(ui.cboBPS, e->bps))
+        FormKit::selectText(ui.cboBPS, QString::number(e->bps));
+    FormKit::selectText(ui.cboMStatus, e->maritalStatus);
+    ui.chkActive->setChecked(e->active);
+    ui.txtLeaving->setDate(e->active ? session().today() : e->leavingDate);
+    ui.txtRemarks->setText(e->active ? QStringLiteral("...") : e->remarks);
+    ui.txtRemarks->setReadOnly(true);
+    ui.txtSmsTo->setText(e->smsTo);
+    ui.txtSmsRel->setText(e->smsRelation);
+    ui.txtSmsContact->setText(e->smsContact);
+    m_loadedEid = e->eid;
+    m_photoChange = {};
+    showPhoto(m_photoBytes);
+    showActiveLook();
+    applyRights();
+    m_edited = false;
+    ui.tabs->setCurrentIndex(RecordTab);
+}
+
+Employee EmpForm::employeeFromFields() const
+{
+    const Ui::EmpForm &ui = *m_ui;
+    Employee e;
+    e.name = ui.txtName->text();
+    e.fatherName = ui.txtFName->text();
+    e.gender = ui.cboGender->currentText();
+    e.nic = ui.txtNIC->text();
+    e.phone = ui.txtPhone->text();
+    e.address = ui.txtAddress->text();
+    e.dob = ui.txtDOB->date();
+    e.doa = ui.txtDOA->date();
+    e.academic = ui.txtAcademic->text();
+    e.professional = ui.txtProf->text();
+    e.categoryId = listKey(ui.cboCategory);
+    e.designationId = listKey(ui.cboDesignation);
+    e.bps = ui.cboBPS->currentText().toInt();
+    e.maritalStatus = ui.cboMStatus->currentText();
+    e.active = ui.chkActive->isChecked();
+    e.leavingDate = ui.txtLeaving->date();
+    e.remarks = ui.txtRemarks->text();
+    e.smsTo = ui.txtSmsTo->text();
+    e.smsRelation = ui.txtSmsRel->text();
+    e.smsContact = ui.txtSmsContact->text();
+    return e;
+}
+
+void EmpForm::save()
+{
+    SaveResult result;
+    const bool saved = m_commands.save([&]() -> Refused {
+        result = saveEmployee(session(), m_ui->txtEID->text(), employeeFromFields(), m_loadedEid,
+                              m_photoChange);
+        return result.refusal;
+    });
+    if (!saved)
+        return;
+    messages().information(this, QStringLiteral("Save"), QStringLiteral("Saved"));
+    showEmployee(result.eid);
+}
+
+void EmpForm::showActiveLook()
+{
+    Ui::EmpForm &ui = *m_ui;
+    const bool active = ui.chkActive->isChecked();
+    ui.txtLeaving->setEnabled(!active);
+    ui.lblActiveMark->setStyleSheet(active ? QStringLiteral("color: #1a9c1a; font-size: 16pt;")
+                                           : QStringLiteral("color: #d02020; font-size: 16pt;"));
+}
+
+void EmpForm::refreshList()
+{
+    try {
+        const Query q = listQuery(db(), m_ui->chkActiveOnly->isChecked(), m_ui->txtSearch->text());
+        FormKit::fillGrid(db(), q.sql, q.binds, m_ui->gridEmployees);
+    } catch (const std::exception &) {
+        // a failed query leaves the grid as it was
+    }
+}
+
+void EmpForm::listRowPicked(int row)
+{
+    const auto eid = parseRecordNumber(FormKit::cell(m_ui->gridEmployees, row, 1).toString());
+    if (!eid)
+        return;
+    const int tab = m_ui->tabs->currentIndex();
+    showEmployee(*eid);
+    // picking a row only loads it; Edit (or Enter) opens the record
+    m_ui->tabs->setCurrentIndex(tab);
+}
+
+void EmpForm::editListRow()
+{
+    const QModelIndex current = m_ui->gridEmployees->currentIndex();
+    if (!current.isValid())
+        return;
+    const auto eid =
+        parseRecordNumber(FormKit::cell(m_ui->gridEmployees, current.row(), 1).toString());
+    if (eid)
+        showEmployee(*eid);
+}
+
+void EmpForm::showAll()
+{
+    m_ui->txtSearch->clear();
+    m_ui->chkActiveOnly->setChecked(false);
+    refreshList();
+}
+
+void EmpForm::recordReport()
+{
+    if (!m_commands.has(Right::View))
+        return;
+    ShowReport(context(), employeeInformationReport(m_ui->chkActiveOnly->isChecked()), this);
+}
+
+void EmpForm::listReport()
+{
+    if (!m_commands.has(Right::View))
+        return;
+    ReportRequest request;
+    try {
+        request =
+            employeeListReport(db(), m_ui->chkActiveOnly->isChecked(), m_ui->txtSearch->text());
+    } catch (const std::exception &e) {
+        messages().error(this, QStringLiteral("Error in Printing"), QString::fromUtf8(e.what()));
+        return;
+    }
+    ShowReport(context(), request, this);
+}
+
+void EmpForm::openSalarySection()
+{
+    if (!m_ui->cmdSalarySection->isEnabled())
+        return;
+    QVariantMap args;
+    if (m_loadedEid)
+        args.insert(QStringLiteral("eid"), *m_loadedEid);
+    if (!openForm(QStringLiteral("frmEmpSal"), args))
+        messages().information(this, QStringLiteral("Salary Section"),
+                               QStringLiteral("The salary section is not available."));
+}
+
+bool EmpForm::setPhotoFromFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        messages().error(this, QStringLiteral("Add Image"),
+                         QStringLiteral("Error %1 selecting file.").arg(file.errorString()));
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    QImage image;
+    if (!image.loadFromData(bytes)) {
+        messages().error(this, QStringLiteral("Add Image"),
+                         QStringLiteral("%1 is not a picture.").arg(QFileInfo(path).fileName()));
+        return false;
+    }
+    return changePhoto({PhotoChange::Action::Replace, bytes}, QStringLiteral("Add Image"));
+}
+
+void EmpForm::addImage()
+{
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Add Image"), QString(),
+        QStringLiteral("Graphics Files (*.bmp *.ico *.jpg *.jpeg *.gif)"));
+    if (!path.isEmpty())
+        setPhotoFromFile(path);
+}
+
+void EmpForm::deleteImage()
+{
+    if (m_photoBytes.isEmpty() ||
+        !messages().deleteQuestion(this, windowTitle(),
+                                   QStringLiteral("Are you sure to delete this picture?")))
+        return;
+    changePhoto({PhotoChange::Action::Remove, {}}, QStringLiteral("Delete Image"));
+}
+
+bool EmpForm::changePhoto(const PhotoChange &change, const QString &title)
+{
+    QString note;
+    if (m_loadedEid) {
+        // a saved employee's photograph changes at once, as nothing else of the record needs it
+        try {
+            if (Refused refusal = storePhoto(session(), *m_loadedEid, change)) {
+                m_commands.refuse(*refusal);
+                return false;
+            }
+        } catch (const DbError &e) {
+            messages().error(this, title, e.message());
+            return false;
+        }
+    } else if (change.action == PhotoChange::Action::Replace) {
+        m_photoChange = change;
+        note = QStringLiteral("The picture is stored with Save.");
+    } else {
+        m_photoChange = {};
+    }
+    m_photoBytes = change.bytes;
+    showPhoto(m_photoBytes);
+    m_ui->lblPhotoNote->setText(note);
+    applyRights();
+    return true;
+}
+
+void EmpForm::downloadImage()
+{
+    if (!m_loadedEid)
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QString path;
+    QString failure;
+    try {
+        path = exportPhoto(db(), *m_loadedEid, m_ui->txtName->text(),
+                           QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    QGuiApplication::restoreOverrideCursor();
+    if (!failure.isEmpty())
+        messages().error(this, QStringLiteral("Download"), failure);
+    else if (path.isEmpty())
+        messages().information(this, QStringLiteral("Download"),
+                               QStringLiteral("This employee has no picture."));
+    else
+        messages().information(this, QStringLiteral("Download"),
+                               QStringLiteral("Downloaded to : ") + path);
+}
+
+void EmpForm::showPhoto(const QByteArray &bytes)
+{
+    m_ui->lblPhotoNote->clear();
+    QPixmap pixmap;
+    if (bytes.isEmpty() || !pixmap.loadFromData(bytes)) {
+        m_ui->imgPhoto->clear();
+        return;
+    }
+    m_ui->imgPhoto->setPixmap(
+        pixmap.scaled(PhotoFrame, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
