@@ -1,8 +1,11 @@
 #include "ExamForms.h"
 
+#include "ResultCompileForm.h"
+
 #include "core/gui/FormRegistry.h"
 
 void registerExamForms(FormRegistry &registry)
 {
-    Q_UNUSED(registry);
+    registry.add(QStringLiteral("frmResultCompile"),
+                 [](AppContext &c) { return new ResultCompileForm(c); });
 }

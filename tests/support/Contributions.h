@@ -3,14 +3,15 @@
 #include "accounts/AccountsContributions.h"
 #include "core/DashboardRegistry.h"
 #include "core/report/ReportRegistry.h"
+#include "exams/ExamContributions.h"
 #include "fees/FeeContributions.h"
 #include "payroll/PayrollContributions.h"
 #include "sms/SmsContributions.h"
 #include "students/StudentContributions.h"
 
 // Every subsystem's dashboard figures and main-window reports, registered as the program
-// does. A test linking this links school_fees, school_payroll, school_accounts and
-// school_sms.
+// does. A test linking this links school_fees, school_exams, school_payroll, school_accounts
+// and school_sms.
 struct Contributions
 {
     DashboardRegistry dashboard;
@@ -25,5 +26,6 @@ struct Contributions
         registerSmsLoadSteps(dashboard);
         registerFeeReports(reports);
         registerStudentReports(reports);
+        registerExamReports(reports);
     }
 };
