@@ -6,15 +6,13 @@ namespace MarkSql {
 
 QString numberOf(const Dialect &dialect, const QString &expr)
 {
+    // the cheapest test first: "A" and "-" fail it at once
     if (dialect.isPostgres())
-        return QStringLiteral(
-                   "(CASE WHEN LENGTH(TRIM(%1)) <= 15 AND %1 ~ '^ *[0-9]+([.][0-9]*){0,1} "
-                   "*$' THEN CAST(TRIM(%1) AS DOUBLE PRECISION) ELSE 0 END)")
+        return QStringLiteral("(CASE WHEN %1 ~ '^[0-9]+([.][0-9]*){0,1}$' AND LENGTH(%1) <= 15 "
+                              "THEN CAST(%1 AS DOUBLE PRECISION) ELSE 0 END)")
             .arg(expr);
-    return QStringLiteral(
-               "(CASE WHEN LENGTH(TRIM(%1)) <= 15 AND TRIM(%1) GLOB '[0-9]*' AND TRIM(%1) "
-               "NOT GLOB '*[^0-9.]*' AND TRIM(%1) NOT GLOB '*.*.*' THEN CAST(TRIM(%1) AS "
-               "REAL) ELSE 0 END)")
+    return QStringLiteral("(CASE WHEN %1 NOT GLOB '*[^0-9.]*' AND %1 GLOB '[0-9]*' AND LENGTH(%1) "
+                          "<= 15 AND %1 NOT GLOB '*.*.*' THEN CAST(%1 AS REAL) ELSE 0 END)")
         .arg(expr);
 }
 

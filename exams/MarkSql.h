@@ -8,8 +8,8 @@ class Dialect;
 // practical test.
 namespace MarkSql {
 
-// The number a mark expression holds (up to 15 digits with an optional decimal point,
-// spaces around allowed), or 0 for anything else: "A", "-", empty, null.
+// The number a mark expression holds (up to 15 characters of digits with an optional
+// decimal point), or 0 for anything else: "A", "-", empty, null.
 QString numberOf(const Dialect &dialect, const QString &expr);
 // A real expression rounded to digits decimals.
 QString roundTo(const Dialect &dialect, const QString &expr, int digits);
