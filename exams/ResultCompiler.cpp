@@ -115,12 +115,13 @@ CompileResult RefreshResult(Database &db, const Session &session, const CompileR
     db.exec(QStringLiteral("DELETE FROM StdExam WHERE SchSession = ? AND EXID = ? AND STID NOT IN "
                            "(SELECT STID FROM Student WHERE ACT = 1)"),
             key);
-    db.exec(QStringLiteral(
-                "DELETE FROM StdExam WHERE SchSession = ? AND EXID = ? AND EXISTS (SELECT 1 FROM "
-                "Student s WHERE s.STID = StdExam.STID AND s.ACT = 1 AND s.ClassID <> "
-                "StdExam.ClassID) AND (SELECT COUNT(*) FROM StdExam e WHERE e.SchSession = "
-                "StdExam.SchSession AND e.EXID = StdExam.EXID AND e.STID = StdExam.STID) > 1"),
-            key);
+    db.exec(
+        QStringLiteral(
+            "DELETE FROM StdExam WHERE SchSession = ? AND EXID = ? AND STID IN (SELECT STID FROM "
+            "StdExam WHERE SchSession = ? AND EXID = ? GROUP BY STID HAVING COUNT(*) > 1) AND "
+            "EXISTS (SELECT 1 FROM Student s WHERE s.STID = StdExam.STID AND s.ACT = 1 AND "
+            "s.ClassID <> StdExam.ClassID)"),
+        key + key);
     db.exec(QStringLiteral("DELETE FROM StdExamSummary WHERE SchSession = ? AND EXID = ?"), key);
     if (!step(1))
         return cancelled();
