@@ -3,6 +3,7 @@
 #include "Examinations.h"
 #include "MarksEntry.h"
 #include "ResultCards.h"
+#include "ResultSheet.h"
 #include "Subjects.h"
 
 #include "core/Refusal.h"
@@ -80,6 +81,13 @@ const Param kExam = {QStringLiteral("exam"),
 const Param kStudent = {QStringLiteral("student"),
                         QStringLiteral("student ID (default: the first with a result)")};
 
+// An ID parameter, or null when it is not given.
+QVariant idOf(const QVariantMap &params, const QString &name)
+{
+    const QByteArray key = name.toLatin1();
+    return params.contains(name) ? QVariant(numberOf(params, key.constData(), 0)) : QVariant();
+}
+
 // The session parameter, or the current session.
 QString sessionOf(const Session &s, const QVariantMap &params)
 {
@@ -151,4 +159,17 @@ void registerExamReports(ReportRegistry &reports)
                                                               ResultCards::sharedPictures(s.db())),
                                   stid);
                  }});
+    reports.add(
+        {QStringLiteral("rptResultCompile"),
+         QStringLiteral("compiled result of an examination, by roll number"),
+         {{QStringLiteral("exam"), QStringLiteral("examination ID (default: the active one)")},
+          {QStringLiteral("class"), QStringLiteral("class ID (default: every class)")},
+          {QStringLiteral("section"), QStringLiteral("section ID (default: every section)")}},
+         [](const Session &s, const QVariantMap &p) {
+             const QVariant exam = idOf(p, QStringLiteral("exam"));
+             ResultSheet::Filter f{s.CurSession, exam.isNull() ? s.CurExamID : exam.toLongLong(),
+                                   idOf(p, QStringLiteral("class")),
+                                   idOf(p, QStringLiteral("section"))};
+             return ResultSheet::anyReport(s.db(), f);
+         }});
 }

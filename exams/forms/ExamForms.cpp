@@ -3,6 +3,7 @@
 #include "DmcForm.h"
 #include "ExamForm.h"
 #include "MarksEntryForm.h"
+#include "ResultCompileForm.h"
 #include "SubjectForm.h"
 
 #include "core/gui/FormRegistry.h"
@@ -14,4 +15,6 @@ void registerExamForms(FormRegistry &registry)
     registry.add(QStringLiteral("frmMarksEntry"),
                  [](AppContext &c) { return new MarksEntryForm(c); });
     registry.add(QStringLiteral("frmDMC"), [](AppContext &c) { return new DmcForm(c); });
+    registry.add(QStringLiteral("frmResultCompile"),
+                 [](AppContext &c) { return new ResultCompileForm(c); });
 }

@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "ExamsCommand.h"
 #include "FeesCommand.h"
 #include "StudentsCommand.h"
 
@@ -352,6 +353,7 @@ QList<CtlCommand> ctlCommands()
         {QStringLiteral("fees"),
          QStringLiteral("generate, close and collect fee months; check the records"), cmdFees},
         {QStringLiteral("students"), QStringLiteral("withdraw and re-admit students"), cmdStudents},
+        {QStringLiteral("exams"), QStringLiteral("compile examination results"), cmdExams},
         {QStringLiteral("session"), QStringLiteral("the promotion map and the year end"),
          cmdSession},
         {QStringLiteral("demo"), QStringLiteral("fill a demo school"), cmdDemo},
