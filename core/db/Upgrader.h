@@ -30,7 +30,7 @@ struct UpgradeReport
 class Upgrader
 {
 public:
-    static constexpr int CurrentLevel = 116;
+    static constexpr int CurrentLevel = 121;
 
     struct Step
     {

@@ -47,19 +47,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("level"); // "" = no row 25
         QTest::addColumn<QString>("steps");
         QTest::addColumn<int>("after");
-        QTest::newRow("no row") << QString() << "Z Y X W V U T S R Q P O M L I N" << 116;
+        QTest::newRow("no row") << QString() << "Z Y X W V U T S R Q P O M L I F N" << 121;
         QTest::newRow("0") << "0"
-                           << "Z Y X W V U T S R Q P O M L I N" << 116;
+                           << "Z Y X W V U T S R Q P O M L I F N" << 121;
         QTest::newRow("105") << "105"
-                             << "T S R Q P O M L I N" << 116;
+                             << "T S R Q P O M L I F N" << 121;
         QTest::newRow("111") << "111"
-                             << "M L I N" << 116;
+                             << "M L I F N" << 121;
         QTest::newRow("112") << "112"
-                             << "L I N" << 116;
+                             << "L I F N" << 121;
         QTest::newRow("113") << "113"
-                             << "I N" << 116;
+                             << "I F N" << 121;
         QTest::newRow("116") << "116"
-                             << "N" << 116;
+                             << "F N" << 121;
+        QTest::newRow("121") << "121"
+                             << "N" << 121;
         QTest::newRow("50") << "50"
                             << "" << 50;
         QTest::newRow("200") << "200"
@@ -91,8 +93,8 @@ private Q_SLOTS:
         const auto before = snapshot(*db);
         for (int round = 0; round < 2; ++round) {
             const UpgradeReport r = Upgrader::runAll(*db);
-            QCOMPARE(r.stepsRun.size(), 16);
-            QCOMPARE(r.levelAfter, 116);
+            QCOMPARE(r.stepsRun.size(), 17);
+            QCOMPARE(r.levelAfter, 121);
             QCOMPARE(snapshot(*db), before);
         }
     }
@@ -123,10 +125,11 @@ private Q_SLOTS:
                                 "1), (2, 'Apr-2025', 0)"));
         db->exec(QStringLiteral("UPDATE info SET Valu = '111' WHERE SNO = 25"));
         const UpgradeReport r = Upgrader::run(*db);
-        QCOMPARE(r.stepsRun, (QStringList{QStringLiteral("M"), QStringLiteral("L"),
-                                          QStringLiteral("I"), QStringLiteral("N")}));
+        QCOMPARE(r.stepsRun,
+                 (QStringList{QStringLiteral("M"), QStringLiteral("L"), QStringLiteral("I"),
+                              QStringLiteral("F"), QStringLiteral("N")}));
         QCOMPARE(CountRecords(*db, "FeeMonthCrt", "GenDone = 1"), qint64(2));
-        QCOMPARE(r.levelAfter, 116);
+        QCOMPARE(r.levelAfter, 121);
     }
 
     // Whole-unit transport shares of an older database take decimals and keep their values.
@@ -150,6 +153,25 @@ private Q_SLOTS:
         QCOMPARE(LookupValue(*db, "MonthFee", "TransFT", "STID = 1").toDouble(), 333.33);
         QCOMPARE(LookupValue(*db, "MonthFee", "TransCT", "STID = 1").toDouble(), 66.67);
         QVERIFY(!db->columns(QStringLiteral("QConcessionDet")).isEmpty());
+    }
+
+    // Security ledgers of a database from before the deduction key: a month's single row with
+    // nothing paid is its deduction; payments, and rows that cannot be told apart, are not.
+    void olderSecurityDeductionsGainTheirKey()
+    {
+        auto db = TestDb::createInstalled();
+        db->exec(QStringLiteral("INSERT INTO Emp (EID, Name, ACT) VALUES (1, 'A', 1)"));
+        db->exec(QStringLiteral("DROP INDEX uq_staffsecurity_eid_dedmont"));
+        db->exec(QStringLiteral("ALTER TABLE StaffSecurity DROP COLUMN DedMont"));
+        db->exec(QStringLiteral("INSERT INTO StaffSecurity (EID, Mont, Security, Paid) VALUES "
+                                "(1, 'Jan-2025', 500, 0), (1, 'Jan-2025', 0, 200), "
+                                "(1, 'Feb-2025', 500, 0), (1, 'Feb-2025', 500, 0)"));
+        db->exec(QStringLiteral("UPDATE info SET Valu = '116' WHERE SNO = 25"));
+        const UpgradeReport r = Upgrader::run(*db);
+        QCOMPARE(r.levelAfter, 121);
+        QCOMPARE(CountRecords(*db, "StaffSecurity", "DedMont = 'Jan-2025' AND Security = 500"),
+                 qint64(1));
+        QCOMPARE(CountRecords(*db, "StaffSecurity", "DedMont IS NULL"), qint64(3));
     }
 
     // Instructions of a database from before their key: rows that share a student's number

@@ -1,5 +1,6 @@
 #include "Commands.h"
 #include "FeesCommand.h"
+#include "PayrollCommand.h"
 #include "StudentsCommand.h"
 
 #include "core/LocalSettings.h"
@@ -351,6 +352,8 @@ QList<CtlCommand> ctlCommands()
         {QStringLiteral("level"), QStringLiteral("print the update level"), cmdLevel},
         {QStringLiteral("fees"),
          QStringLiteral("generate, close and collect fee months; check the records"), cmdFees},
+        {QStringLiteral("payroll"),
+         QStringLiteral("generate and close salary months; check the salary records"), cmdPayroll},
         {QStringLiteral("students"), QStringLiteral("withdraw and re-admit students"), cmdStudents},
         {QStringLiteral("session"), QStringLiteral("the promotion map and the year end"),
          cmdSession},
