@@ -1,6 +1,10 @@
 #include "PayrollContributions.h"
 
+#include "SalaryMonths.h"
+#include "SalaryReportRequests.h"
+
 #include "core/DashboardRegistry.h"
+#include "core/Session.h"
 #include "core/db/Database.h"
 #include "core/report/ReportRegistry.h"
 
@@ -29,5 +33,39 @@ void registerPayrollFigures(DashboardRegistry &dashboard)
 
 void registerPayrollReports(ReportRegistry &reports)
 {
-    Q_UNUSED(reports);
+    // printed from the salary forms; listed here so that every layout prints by name
+    const auto month = [](const Session &s, const QVariantMap &p) {
+        const QString key = QStringLiteral("month");
+        return p.contains(key) ? Month::parse(p.value(key).toString())
+                               : SalaryMonths::openMonth(s.db());
+    };
+    const auto employee = [](const Session &s, const QVariantMap &p) {
+        const QString key = QStringLiteral("eid");
+        return p.contains(key)
+                   ? p.value(key).toLongLong()
+                   : s.db().scalar(QStringLiteral("SELECT MIN(EID) FROM BalSheet")).toLongLong();
+    };
+    const RegisteredReport::Param monthParam{
+        QStringLiteral("month"),
+        QStringLiteral("salary month, e.g. Jan-2025 (default: the open salary month)")};
+    const RegisteredReport::Param eidParam{
+        QStringLiteral("eid"), QStringLiteral("employee ID (default: the first with a sheet)")};
+    reports.add({QStringLiteral("rptSalary"),
+                 QStringLiteral("the salary sheet of a month"),
+                 {monthParam},
+                 [month](const Session &s, const QVariantMap &p) {
+                     return SalaryReportRequests::salarySheet(month(s, p));
+                 }});
+    reports.add({QStringLiteral("rptEmpSal"),
+                 QStringLiteral("an employee's standing salary sheet"),
+                 {eidParam},
+                 [employee](const Session &s, const QVariantMap &p) {
+                     return SalaryReportRequests::employeeSheet(s.db(), employee(s, p));
+                 }});
+    reports.add({QStringLiteral("rptEmpSSlip"),
+                 QStringLiteral("an employee's pay slip of a salary month"),
+                 {eidParam, monthParam},
+                 [month, employee](const Session &s, const QVariantMap &p) {
+                     return SalaryReportRequests::paySlip(s.db(), employee(s, p), month(s, p));
+                 }});
 }

@@ -14,6 +14,12 @@
 
 #include <memory>
 
+// The amounts of a salary sheet besides the pay.
+struct SheetAmounts
+{
+    qint64 dadv = 0, dsec = 0, prevC = 0, pother = 0, dop = 0, dother = 0;
+};
+
 // A small staff for salary tests: employees with salary sheets inserted directly, advances
 // and security payments as ledger rows, and a session whose today is fixed.
 struct PayrollSchool
@@ -30,11 +36,6 @@ struct PayrollSchool
         session->loadGlobals();
         session->CurUserName = QStringLiteral("office");
     }
-
-    struct SheetAmounts
-    {
-        qint64 dadv = 0, dsec = 0, prevC = 0, pother = 0, dop = 0, dother = 0;
-    };
 
     void addEmployee(qint64 eid, const QString &name, qint64 pay, const SheetAmounts &a = {},
                      bool sheet = true, bool active = true)

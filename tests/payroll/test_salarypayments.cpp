@@ -2,10 +2,13 @@
 
 #include "core/Money.h"
 #include "core/Refusal.h"
+#include "core/report/ReportDocument.h"
+#include "core/report/ReportFormats.h"
 #include "payroll/SalaryCheck.h"
 #include "payroll/SalaryGeneration.h"
 #include "payroll/SalaryMonths.h"
 #include "payroll/SalaryRecords.h"
+#include "payroll/SalaryReportRequests.h"
 #include "payroll/StaffLedgers.h"
 
 #include <QMutex>
@@ -188,6 +191,37 @@ private Q_SLOTS:
         e.afterRowWritten = [] { throw std::runtime_error("power cut"); };
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, SalaryRecords::save(*s.db, *s.session, e));
         QCOMPARE(s.fingerprint(), before);
+    }
+
+    // The pay slip and the salary sheet print the month's figures and the ledgers' totals.
+    void reportsShowTheMonth()
+    {
+        PayrollSchool s;
+        makeStaff(s);
+        s.db->exec(
+            QStringLiteral("INSERT INTO StaffCateg (CID, CategName) VALUES (1, 'Teaching')"));
+        s.db->exec(QStringLiteral(
+            "INSERT INTO Designations (DgID, Designation, CID) VALUES (1, 'Teacher', 1)"));
+        s.db->exec(QStringLiteral("UPDATE Emp SET CID = 1, DgID = 1"));
+        SalaryRecords::pay(*s.db, *s.session, 1, Jan, 5000);
+
+        const ReportRequest slipRequest = SalaryReportRequests::paySlip(*s.db, 1, Jan);
+        QCOMPARE(slipRequest.labels.value("Label40").toString(), QString("4000.00"));
+        QCOMPARE(slipRequest.labels.value("Label44").toString(), QString("500.00"));
+        const ReportDocument slip = ReportDocument::build(*s.db, slipRequest);
+        QCOMPARE(slip.rowCount(), 1);
+        const QString slipCsv = ReportToCsv(slip);
+        QVERIFY2(slipCsv.contains(QRegularExpression("13,?500")), qPrintable(slipCsv)); // balance
+
+        const ReportDocument sheet =
+            ReportDocument::build(*s.db, SalaryReportRequests::salarySheet(Jan));
+        QCOMPARE(sheet.rowCount(), 2);
+        const QString sheetCsv = ReportToCsv(sheet);
+        QVERIFY2(sheetCsv.contains("Teacher") && sheetCsv.contains("Clerk"), qPrintable(sheetCsv));
+
+        const ReportDocument standing =
+            ReportDocument::build(*s.db, SalaryReportRequests::employeeSheet(*s.db, 1));
+        QCOMPARE(standing.rowCount(), 1);
     }
 
     // Two computers paying the same employee at once: both payments count.
