@@ -132,6 +132,10 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(form, "txtTotal")->text(), QString("18500"));
         QCOMPARE(child<QLineEdit>(form, "txtAdvBal")->text(), QString("500"));
 
+        // leaving a box is what works the month out
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
         auto *days = child<QLineEdit>(form, "txtDays");
         days->setFocus();
         days->setText("35");

@@ -25,5 +25,6 @@ struct Contributions
         registerSmsLoadSteps(dashboard);
         registerFeeReports(reports);
         registerStudentReports(reports);
+        registerPayrollReports(reports);
     }
 };
