@@ -218,8 +218,8 @@ private Q_SLOTS:
         db->exec(QStringLiteral("UPDATE info SET Valu = '112' WHERE SNO = 25"));
 
         const UpgradeReport r = Upgrader::run(*db);
-        QCOMPARE(r.stepsRun,
-                 (QStringList{QStringLiteral("L"), QStringLiteral("I"), QStringLiteral("N")}));
+        QCOMPARE(r.stepsRun, (QStringList{QStringLiteral("L"), QStringLiteral("I"),
+                                          QStringLiteral("F"), QStringLiteral("N")}));
         QCOMPARE(rowsOf(), before);
         const qint64 ofFirst = before.count() - 1;
         QCOMPARE(
