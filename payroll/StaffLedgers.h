@@ -2,9 +2,9 @@
 
 class Database;
 
-// The two balances an employee's ledgers carry, read where salaries and forms need them.
+// The balances of an employee's two ledgers, as every salary form and the check read them.
 
-// Advances given minus what salary generation has taken back.
+// Advances given minus advances recovered from salary.
 double advanceOutstanding(Database &db, int eid);
-// Security deducted from salaries minus what has been paid back.
+// Security deposited from salaries minus security paid back.
 double securityBalance(Database &db, int eid);

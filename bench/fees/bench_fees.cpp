@@ -22,6 +22,8 @@
 #include "fees/Payments.h"
 #include "tools/demo/DemoSchool.h"
 
+#include "bench/BulkWrite.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlRecord>

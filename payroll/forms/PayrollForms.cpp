@@ -4,6 +4,9 @@
 #include "EmpForm.h"
 #include "ExpCertForm.h"
 #include "LedgerForms.h"
+#include "SalaryAdjForm.h"
+#include "SalaryGenForm.h"
+#include "SalarySheetForm.h"
 #include "StaffCategForm.h"
 #include "StaffForm.h"
 
@@ -22,4 +25,8 @@ void registerPayrollForms(FormRegistry &registry)
                  [](AppContext &c) -> ChildForm * { return new StaffForm(c); });
     registry.add(QStringLiteral("frmExpCert"),
                  [](AppContext &c) -> ChildForm * { return new ExpCertForm(c); });
+    registry.add(QStringLiteral("frmGenerate"), [](AppContext &c) { return new SalaryGenForm(c); });
+    registry.add(QStringLiteral("frmEmpSal"), [](AppContext &c) { return new SalarySheetForm(c); });
+    registry.add(QStringLiteral("frmSalaryAdj"),
+                 [](AppContext &c) { return new SalaryAdjForm(c); });
 }

@@ -47,18 +47,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("level"); // "" = no row 25
         QTest::addColumn<QString>("steps");
         QTest::addColumn<int>("after");
-        QTest::newRow("no row") << QString() << "Z Y X W V U T S R Q P O M L I E N" << 122;
+        QTest::newRow("no row") << QString() << "Z Y X W V U T S R Q P O M L I F E N" << 122;
         QTest::newRow("0") << "0"
-                           << "Z Y X W V U T S R Q P O M L I E N" << 122;
+                           << "Z Y X W V U T S R Q P O M L I F E N" << 122;
         QTest::newRow("105") << "105"
-                             << "T S R Q P O M L I E N" << 122;
+                             << "T S R Q P O M L I F E N" << 122;
         QTest::newRow("111") << "111"
-                             << "M L I E N" << 122;
+                             << "M L I F E N" << 122;
         QTest::newRow("112") << "112"
-                             << "L I E N" << 122;
+                             << "L I F E N" << 122;
         QTest::newRow("113") << "113"
-                             << "I E N" << 122;
+                             << "I F E N" << 122;
         QTest::newRow("116") << "116"
+                             << "F E N" << 122;
+        QTest::newRow("121") << "121"
                              << "E N" << 122;
         QTest::newRow("122") << "122"
                              << "N" << 122;
@@ -93,7 +95,7 @@ private Q_SLOTS:
         const auto before = snapshot(*db);
         for (int round = 0; round < 2; ++round) {
             const UpgradeReport r = Upgrader::runAll(*db);
-            QCOMPARE(r.stepsRun.size(), 17);
+            QCOMPARE(r.stepsRun.size(), 18);
             QCOMPARE(r.levelAfter, 122);
             QCOMPARE(snapshot(*db), before);
         }
@@ -127,7 +129,7 @@ private Q_SLOTS:
         const UpgradeReport r = Upgrader::run(*db);
         QCOMPARE(r.stepsRun,
                  (QStringList{QStringLiteral("M"), QStringLiteral("L"), QStringLiteral("I"),
-                              QStringLiteral("E"), QStringLiteral("N")}));
+                              QStringLiteral("F"), QStringLiteral("E"), QStringLiteral("N")}));
         QCOMPARE(CountRecords(*db, "FeeMonthCrt", "GenDone = 1"), qint64(2));
         QCOMPARE(r.levelAfter, 122);
     }
@@ -169,7 +171,8 @@ private Q_SLOTS:
                                 "(1, 'Apr-2025', '2025-04-30', 0, 400)"));
         db->exec(QStringLiteral("UPDATE info SET Valu = '116' WHERE SNO = 25"));
         const UpgradeReport r = Upgrader::run(*db);
-        QCOMPARE(r.stepsRun, (QStringList{QStringLiteral("E"), QStringLiteral("N")}));
+        QCOMPARE(r.stepsRun,
+                 (QStringList{QStringLiteral("F"), QStringLiteral("E"), QStringLiteral("N")}));
         QCOMPARE(CountRecords(*db, "StaffSecurity", "Kind = 'S' AND Security = 1000"), qint64(1));
         QCOMPARE(CountRecords(*db, "StaffSecurity", "Kind = 'P' AND Paid = 400"), qint64(1));
         // repayments now get serials the key keeps apart
@@ -177,6 +180,25 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(
             DbError, db->exec(QStringLiteral("INSERT INTO StaffSecurity (EID, SNO, Kind) "
                                              "VALUES (1, 1, 'P')")));
+    }
+
+    // Security ledgers of a database from before the deduction key: a month's single row with
+    // nothing paid is its deduction; payments, and rows that cannot be told apart, are not.
+    void olderSecurityDeductionsGainTheirKey()
+    {
+        auto db = TestDb::createInstalled();
+        db->exec(QStringLiteral("INSERT INTO Emp (EID, Name, ACT) VALUES (1, 'A', 1)"));
+        db->exec(QStringLiteral("DROP INDEX uq_staffsecurity_eid_dedmont"));
+        db->exec(QStringLiteral("ALTER TABLE StaffSecurity DROP COLUMN DedMont"));
+        db->exec(QStringLiteral("INSERT INTO StaffSecurity (EID, Mont, Security, Paid) VALUES "
+                                "(1, 'Jan-2025', 500, 0), (1, 'Jan-2025', 0, 200), "
+                                "(1, 'Feb-2025', 500, 0), (1, 'Feb-2025', 500, 0)"));
+        db->exec(QStringLiteral("UPDATE info SET Valu = '116' WHERE SNO = 25"));
+        const UpgradeReport r = Upgrader::run(*db);
+        QCOMPARE(r.levelAfter, 122);
+        QCOMPARE(CountRecords(*db, "StaffSecurity", "DedMont = 'Jan-2025' AND Security = 500"),
+                 qint64(1));
+        QCOMPARE(CountRecords(*db, "StaffSecurity", "DedMont IS NULL"), qint64(3));
     }
 
     // Instructions of a database from before their key: rows that share a student's number
@@ -223,8 +245,9 @@ private Q_SLOTS:
         db->exec(QStringLiteral("UPDATE info SET Valu = '112' WHERE SNO = 25"));
 
         const UpgradeReport r = Upgrader::run(*db);
-        QCOMPARE(r.stepsRun, (QStringList{QStringLiteral("L"), QStringLiteral("I"),
-                                          QStringLiteral("E"), QStringLiteral("N")}));
+        QCOMPARE(r.stepsRun,
+                 (QStringList{QStringLiteral("L"), QStringLiteral("I"), QStringLiteral("F"),
+                              QStringLiteral("E"), QStringLiteral("N")}));
         QCOMPARE(rowsOf(), before);
         const qint64 ofFirst = before.count() - 1;
         QCOMPARE(

@@ -7,6 +7,7 @@
 #include "core/db/Transaction.h"
 #include "fees/FeeGeneration.h"
 #include "fees/Payments.h"
+#include "payroll/SalaryGeneration.h"
 #include "students/Withdrawal.h"
 #include "tools/demo/DemoSchool.h"
 
@@ -126,6 +127,24 @@ inline void fillPayingDemoSchool(Database &db, int students)
     payment.amount = 1000;
     payment.receiptNo = 12;
     Payments::pay(db, session, payment);
+    // two employees paid for February, for the salary reports (numbers of their own, clear
+    // of the demo's staff)
+    db.exec(QStringLiteral("INSERT INTO StaffCateg (CID, CategName) VALUES (901, 'Teaching')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO Designations (DgID, Designation, CID) VALUES (901, 'Teacher', 901)"));
+    db.exec(QStringLiteral("INSERT INTO Emp (EID, Name, FName, CID, DgID, ACT) VALUES "
+                           "(9001, 'Saima Tariq', 'Tariq', 901, 901, 1), "
+                           "(9002, 'Asad Ali', 'Ali', 901, 901, 1)"));
+    db.exec(QStringLiteral("INSERT INTO BalSheet (EID, Name, Pay, PrevC, Pother, DAdv, DOP, "
+                           "Dother, DSec, ACT) VALUES (9001, 'Saima Tariq', 30000, 0, 0, 1000, 0, "
+                           "0, 500, 1), (9002, 'Asad Ali', 22000, 0, 0, 0, 0, 0, 0, 1)"));
+    db.exec(QStringLiteral("INSERT INTO Advance (SNO, EID, Name, Mont, Dat, Credit, Debit, Bal) "
+                           "VALUES (1, 9001, 'Saima Tariq', 'Jan-2026', '2026-01-15', 3000, 0, "
+                           "3000)"));
+    SalaryGenerationRequest salaries;
+    salaries.month = Month(2026, 2);
+    if (!generateSalaries(db, session, salaries).ok())
+        qFatal("salary generation failed");
     // one leaver who still owes February, for the withdrawal reports
     const qint64 leaver =
         db.scalar(QStringLiteral("SELECT MAX(STID) FROM MonthFee WHERE Mont = 'Feb-2026'"))

@@ -1,6 +1,7 @@
 #include "Commands.h"
 #include "ExamsCommand.h"
 #include "FeesCommand.h"
+#include "PayrollCommand.h"
 #include "StudentsCommand.h"
 
 #include "core/LocalSettings.h"
@@ -352,6 +353,8 @@ QList<CtlCommand> ctlCommands()
         {QStringLiteral("level"), QStringLiteral("print the update level"), cmdLevel},
         {QStringLiteral("fees"),
          QStringLiteral("generate, close and collect fee months; check the records"), cmdFees},
+        {QStringLiteral("payroll"),
+         QStringLiteral("generate and close salary months; check the salary records"), cmdPayroll},
         {QStringLiteral("students"), QStringLiteral("withdraw and re-admit students"), cmdStudents},
         {QStringLiteral("exams"), QStringLiteral("compile examination results"), cmdExams},
         {QStringLiteral("session"), QStringLiteral("the promotion map and the year end"),
