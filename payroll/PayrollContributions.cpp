@@ -116,46 +116,44 @@ void registerPayrollReports(ReportRegistry &reports)
                  [](const Session &s, const QVariantMap &p) {
                      return StaffListing::salaryReport(s.db(), staffFilter(p));
                  }});
-    reports.add({
-    QStringLiteral("rptExpCert"), QStringLiteral("an employee's experience certificate"),
-        {{QStringLiteral("employee"), QStringLiteral("employee ID (default: the first employee)")}},
-        [](const Session &s, const QVariantMap &p) {
-            const qint64 eid = employeeOf(s, p);
-            const auto text = ExperienceCertificate::textFor(s.db(), eid);
-            if (!text)
-                throw ReportError(QStringLiteral("There is no employee %1.").arg(eid));
-            return ExperienceCertificate::certificate(s.db(), eid, *text, true);
-            // printed from the salary forms; listed here so that every layout prints by name
-            const auto month = [](const Session &s, const QVariantMap &p) {
-                const QString key = QStringLiteral("month");
-                return p.contains(key) ? Month::parse(p.value(key).toString())
-                                       : SalaryMonths::openMonth(s.db());
-            };
-            const auto employee = [](const Session &s, const QVariantMap &p) {
-                const QString key = QStringLiteral("eid");
-                return p.contains(key)
-                           ? p.value(key).toLongLong()
-                           : s.db()
-                                 .scalar(QStringLiteral("SELECT MIN(EID) FROM BalSheet"))
-                                 .toLongLong();
-            };
-            const RegisteredReport::Param monthParam{
-                QStringLiteral("month"),
-                QStringLiteral("salary month, e.g. Jan-2025 (default: the open salary month)")};
-            const RegisteredReport::Param eidParam{
-                QStringLiteral("eid"),
-                QStringLiteral("employee ID (default: the first with a sheet)")};
-            reports.add({QStringLiteral("rptEmpSal"),
-                         QStringLiteral("an employee's standing salary sheet"),
-                         {eidParam},
-                         [employee](const Session &s, const QVariantMap &p) {
-                             return SalaryReportRequests::employeeSheet(s.db(), employee(s, p));
-                         }});
-            reports.add({QStringLiteral("rptEmpSSlip"),
-                         QStringLiteral("an employee's pay slip of a salary month"),
-                         {eidParam, monthParam},
-                         [month, employee](const Session &s, const QVariantMap &p) {
-                             return SalaryReportRequests::paySlip(s.db(), employee(s, p),
-                                                                  month(s, p));
-                         }});
-        }
+    reports.add({QStringLiteral("rptExpCert"),
+                 QStringLiteral("an employee's experience certificate"),
+                 {{QStringLiteral("employee"),
+                   QStringLiteral("employee ID (default: the first employee)")}},
+                 [](const Session &s, const QVariantMap &p) {
+                     const qint64 eid = employeeOf(s, p);
+                     const auto text = ExperienceCertificate::textFor(s.db(), eid);
+                     if (!text)
+                         throw ReportError(QStringLiteral("There is no employee %1.").arg(eid));
+                     return ExperienceCertificate::certificate(s.db(), eid, *text, true);
+                 }});
+    // printed from the salary forms; listed here so that every layout prints by name
+    const auto month = [](const Session &s, const QVariantMap &p) {
+        const QString key = QStringLiteral("month");
+        return p.contains(key) ? Month::parse(p.value(key).toString())
+                               : SalaryMonths::openMonth(s.db());
+    };
+    const auto employee = [](const Session &s, const QVariantMap &p) {
+        const QString key = QStringLiteral("eid");
+        return p.contains(key)
+                   ? p.value(key).toLongLong()
+                   : s.db().scalar(QStringLiteral("SELECT MIN(EID) FROM BalSheet")).toLongLong();
+    };
+    const RegisteredReport::Param monthParam{
+        QStringLiteral("month"),
+        QStringLiteral("salary month, e.g. Jan-2025 (default: the open salary month)")};
+    const RegisteredReport::Param eidParam{
+        QStringLiteral("eid"), QStringLiteral("employee ID (default: the first with a sheet)")};
+    reports.add({QStringLiteral("rptEmpSal"),
+                 QStringLiteral("an employee's standing salary sheet"),
+                 {eidParam},
+                 [employee](const Session &s, const QVariantMap &p) {
+                     return SalaryReportRequests::employeeSheet(s.db(), employee(s, p));
+                 }});
+    reports.add({QStringLiteral("rptEmpSSlip"),
+                 QStringLiteral("an employee's pay slip of a salary month"),
+                 {eidParam, monthParam},
+                 [month, employee](const Session &s, const QVariantMap &p) {
+                     return SalaryReportRequests::paySlip(s.db(), employee(s, p), month(s, p));
+                 }});
+}

@@ -10,6 +10,7 @@
 #include "core/gui/FormKit.h"
 #include "core/report/ReportDocument.h"
 #include "core/report/ReportFormats.h"
+#include "exams/ResultCompiler.h"
 #include "exams/ResultSheet.h"
 #include "exams/forms/ResultCompileForm.h"
 
@@ -171,7 +172,7 @@ private Q_SLOTS:
         QCOMPARE(model->item(0, ResultColumn)->text(), QStringLiteral("Pass"));
 
         auto *view = child<QTableView>(form, "grdResults");
-        emit view->clicked(model->index(0, ResultColumn));
+        Q_EMIT view->clicked(model->index(0, ResultColumn));
         QCOMPARE(o.s.summary(1, 1, "Result").toString(), QStringLiteral("Fail"));
 
         o.messages.clear();
@@ -195,7 +196,7 @@ private Q_SLOTS:
         QStandardItemModel *model = grid(form);
         QCOMPARE(model->rowCount(), 2);
         QVERIFY(!model->item(0, RemarksColumn)->isEditable());
-        emit child<QTableView>(form, "grdResults")->clicked(model->index(0, ResultColumn));
+        Q_EMIT child<QTableView>(form, "grdResults")->clicked(model->index(0, ResultColumn));
         QCOMPARE(o.s.summary(1, 1, "Result").toString(), QStringLiteral("Pass"));
         QVERIFY_THROWS_EXCEPTION(
             Refusal, ResultSheet::setRemarks(*o.s.db, *o.s.session, form.filter(), 1, "x"));

@@ -6,6 +6,7 @@
 #include "core/db/Transaction.h"
 #include "exams/Examinations.h"
 #include "exams/Marks.h"
+#include "exams/ResultCompiler.h"
 #include "exams/Subjects.h"
 
 #include <QHash>
@@ -126,6 +127,8 @@ int fillDemoExams(Database &db, const QString &session, quint32 seed)
         write.exec(
             {theory, practical, g.obtained, g.inWords, session, office.CurExamID, r.stid, r.sbid});
     }
+    // compiled, so that result cards and the result sheet have something to show
+    RefreshResult(db, office, CompileRequest{});
     tx.commit();
     return rows;
 }
