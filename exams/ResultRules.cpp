@@ -22,6 +22,15 @@ const QList<Band> &studentRemarks()
     return bands;
 }
 
+const QList<Band> &updateRemarks()
+{
+    static const QList<Band> bands = {
+        {90, "OutStanding"},   {80, "Excellent"}, {70, "Very Good"},    {60, "Good"},
+        {50, "Above Average"}, {40, "Average"},   {35, "Satisfactory"}, {0, "Discouraging"},
+    };
+    return bands;
+}
+
 const QList<Band> &grades()
 {
     static const QList<Band> bands = {

@@ -21,6 +21,9 @@ struct Band
 const QList<Band> &subjectRemarks();
 // The remark on a student's overall percentage; its words differ from the subject remarks.
 const QList<Band> &studentRemarks();
+// The remark the result cards' "Update" writes on a student's overall percentage: the
+// office's older table, kept for the summaries that Update rebuilds.
+const QList<Band> &updateRemarks();
 // The grade letter of a student's overall percentage; below 33 it is one space.
 const QList<Band> &grades();
 

@@ -1,7 +1,10 @@
 #include "SummaryUpdate.h"
 
+#include "MarkSql.h"
+#include "ResultCompiler.h"
+#include "ResultRules.h"
+
 #include "core/Access.h"
-#include "core/InfoRow.h"
 #include "core/Session.h"
 #include "core/db/DataHelpers.h"
 #include "core/db/Database.h"
@@ -14,58 +17,6 @@
 namespace SummaryUpdate {
 
 namespace {
-
-struct Step
-{
-    double from;
-    const char *text;
-};
-
-// Highest threshold first; the last applies below every other.
-constexpr Step Remarks[] = {{90, "OutStanding"},  {80, "Excellent"},     {70, "Very Good"},
-                            {60, "Good"},         {50, "Above Average"}, {40, "Average"},
-                            {35, "Satisfactory"}, {-1, "Discouraging"}};
-// The grade letters compiling gives.
-constexpr Step Grades[] = {{80, "A+"}, {70, "A"}, {60, "B"}, {50, "C"},
-                           {40, "D"},  {33, "E"}, {-1, " "}};
-
-// A CASE over column for a table of steps; the words are program constants.
-template<size_t N> QString caseOf(const QString &column, const Step (&steps)[N])
-{
-    QString sql = QStringLiteral("CASE");
-    for (size_t i = 0; i + 1 < N; ++i)
-        sql += QStringLiteral(" WHEN %1 >= %2 THEN '%3'")
-                   .arg(column, QString::number(steps[i].from), QLatin1String(steps[i].text));
-    return sql + QStringLiteral(" ELSE '%1' END").arg(QLatin1String(steps[N - 1].text));
-}
-
-template<size_t N> QString lookup(double value, const Step (&steps)[N])
-{
-    for (size_t i = 0; i + 1 < N; ++i)
-        if (value >= steps[i].from)
-            return QLatin1String(steps[i].text);
-    return QLatin1String(steps[N - 1].text);
-}
-
-// A mark held as text: "A" (absent), "-" (no practical test) and empty count 0.
-QString markOf(const QString &column)
-{
-    return QStringLiteral("CASE WHEN TRIM(COALESCE(%1, '')) IN ('', 'A', '-') THEN 0 ELSE "
-                          "CAST(%1 AS DOUBLE PRECISION) END")
-        .arg(column);
-}
-
-// The passing percentage as compiling reads it: a whole number, 0 when unreadable.
-int passingPercent(Database &db)
-{
-    bool ok = false;
-    const int p = LookupValue(db, QStringLiteral("info"), QStringLiteral("Valu"),
-                              QStringLiteral("SNO = ?"), {infoSno(InfoRow::PassingPercent)})
-                      .toString()
-                      .trimmed()
-                      .toInt(&ok);
-    return ok ? p : 0;
-}
 
 QList<qint64> examsOf(Database &db, const QString &schSession)
 {
@@ -96,6 +47,9 @@ void rank(Database &db, const QString &column, const QString &partition, const Q
 int rebuild(Database &db, const QString &schSession, qint64 exid, int passing)
 {
     const QVariantList key{schSession, exid};
+    const auto markOf = [&db](const QString &column) {
+        return MarkSql::numberOf(db.dialect(), column);
+    };
     db.exec(QStringLiteral("DELETE FROM StdExamSummary WHERE SchSession = ? AND EXID = ?"), key);
     // One row per student: a student moved to another class counts the rows of his present
     // class, when he has any there.
@@ -103,6 +57,9 @@ int rebuild(Database &db, const QString &schSession, qint64 exid, int passing)
         QStringLiteral("CASE WHEN SUM(e.GMTotal) > 0 THEN SUM(%1) * 100.0 / SUM(e.GMTotal) "
                        "ELSE 0 END")
             .arg(markOf(QStringLiteral("e.GMObt")));
+    QVariantList remarkBinds;
+    const QString remark =
+        ResultRules::bandSql(ResultRules::updateRemarks(), percentage, remarkBinds);
     const int rows = db.exec(
         QStringLiteral(
             "INSERT INTO StdExamSummary (EXID, STID, RollNo, ClassID, SecID, SchSession, Mtotal, "
@@ -115,14 +72,17 @@ int rebuild(Database &db, const QString &schSession, qint64 exid, int passing)
             "o.SchSession = e.SchSession AND o.EXID = e.EXID AND o.STID = e.STID)) "
             "GROUP BY e.EXID, e.STID, e.SchSession")
             .arg(markOf(QStringLiteral("e.MObt")), markOf(QStringLiteral("e.PMObt")),
-                 markOf(QStringLiteral("e.GMObt")), percentage, caseOf(percentage, Remarks)),
-        key);
+                 markOf(QStringLiteral("e.GMObt")), percentage, remark),
+        remarkBinds + key);
     // above 100 every student passes
+    QVariantList resultBinds{passing, passing};
+    const QString grade =
+        ResultRules::bandSql(ResultRules::grades(), QStringLiteral("Percentage"), resultBinds);
     db.exec(QStringLiteral("UPDATE StdExamSummary SET Result = CASE WHEN ? > 100 OR "
                            "Percentage >= ? THEN 'Pass' ELSE 'Fail' END, Grade = %1 "
                            "WHERE SchSession = ? AND EXID = ?")
-                .arg(caseOf(QStringLiteral("Percentage"), Grades)),
-            QVariantList{passing, passing} + key);
+                .arg(grade),
+            resultBinds + key);
     // the words of each distinct total once
     QList<double> totals;
     {
@@ -165,7 +125,7 @@ Outcome run(Database &db, const QString &schSession,
     Outcome out;
     Transaction tx(db);
     const QList<qint64> exams = examsOf(db, schSession);
-    const int passing = passingPercent(db);
+    const int passing = storedPassingPercent(db);
     // subjects without a practical test have no practical mark
     db.exec(QStringLiteral("UPDATE StdExam SET PMObt = '-' WHERE SchSession = ? AND EXISTS "
                            "(SELECT 1 FROM Subjects s WHERE s.SchSession = StdExam.SchSession AND "
@@ -186,7 +146,7 @@ Outcome run(Database &db, const QString &schSession,
 
 QString remarkFor(double percentage)
 {
-    return lookup(percentage, Remarks);
+    return ResultRules::bandText(ResultRules::updateRemarks(), percentage);
 }
 
 } // namespace SummaryUpdate
