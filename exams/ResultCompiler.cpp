@@ -106,6 +106,13 @@ CompileResult RefreshResult(Database &db, const Session &session, const CompileR
     };
 
     Transaction tx(db);
+    // A server plans the joins below from its statistics; mark rows an examination has just
+    // created have none yet, and a plan for empty tables loops over every pair of rows.
+    const auto analyze = [&db](const QString &tables) {
+        if (db.isPostgres())
+            db.exec(QStringLiteral("ANALYZE %1").arg(tables));
+    };
+    analyze(QStringLiteral("StdExam, Student"));
     if (request.passingPercent)
         storePassingPercent(db, *request.passingPercent);
     result.passingPercent = storedPassingPercent(db);
@@ -117,11 +124,11 @@ CompileResult RefreshResult(Database &db, const Session &session, const CompileR
             key);
     db.exec(
         QStringLiteral(
-            "DELETE FROM StdExam WHERE SchSession = ? AND EXID = ? AND STID IN (SELECT STID FROM "
-            "StdExam WHERE SchSession = ? AND EXID = ? GROUP BY STID HAVING COUNT(*) > 1) AND "
-            "EXISTS (SELECT 1 FROM Student s WHERE s.STID = StdExam.STID AND s.ACT = 1 AND "
-            "s.ClassID <> StdExam.ClassID)"),
-        key + key);
+            "DELETE FROM StdExam WHERE SchSession = ? AND EXID = ? AND EXISTS (SELECT 1 FROM "
+            "StdExam o WHERE o.SchSession = StdExam.SchSession AND o.EXID = StdExam.EXID AND "
+            "o.STID = StdExam.STID AND o.SBID <> StdExam.SBID) AND EXISTS (SELECT 1 FROM Student "
+            "s WHERE s.STID = StdExam.STID AND s.ACT = 1 AND s.ClassID <> StdExam.ClassID)"),
+        key);
     db.exec(QStringLiteral("DELETE FROM StdExamSummary WHERE SchSession = ? AND EXID = ?"), key);
     if (!step(1))
         return cancelled();
@@ -142,32 +149,25 @@ CompileResult RefreshResult(Database &db, const Session &session, const CompileR
         return cancelled();
 
     // Each mark row: grand total, grand marks ("A" when absent from every part, as the
-    // marks entry writes it) and the subject remark (kept when there is no maximum). Only
-    // rows that change are written.
+    // marks entry writes it) and the subject remark (kept when there is no maximum). Every
+    // value comes from the row itself, so no join: a server plans it as one pass.
     {
-        QVariantList binds = key;
-        const QString remark = bandSql(subjectRemarks(), QStringLiteral("(V * 100.0 / GT)"), binds);
+        const QString total = QStringLiteral("(COALESCE(Mtotal, 0) + COALESCE(PMTotal, 0))");
+        const QString marks =
+            MarkSql::roundTo(d,
+                             MarkSql::numberOf(d, QStringLiteral("MObt")) + QStringLiteral(" + ") +
+                                 MarkSql::numberOf(d, QStringLiteral("PMObt")),
+                             2);
+        QVariantList binds;
+        const QString remark =
+            bandSql(subjectRemarks(), QStringLiteral("(%1 * 100.0 / %2)").arg(marks, total), binds);
         binds << key;
-        const QString sql =
-            QStringLiteral(
-                "WITH r AS MATERIALIZED (SELECT STID, SBID, Remarks, GMTotal, GMObt, "
-                "COALESCE(Mtotal, 0) + COALESCE(PMTotal, 0) AS GT, CASE WHEN MObt = 'A' AND "
-                "(PMObt IS NULL OR PMObt IN ('-', 'A')) THEN 1 ELSE 0 END AS Absent, %1 AS V FROM "
-                "StdExam WHERE SchSession = ? AND EXID = ?), "
-                "n AS MATERIALIZED (SELECT STID, SBID, GT, CASE WHEN Absent = 1 THEN 'A' ELSE %2 "
-                "END AS GO, CASE WHEN GT = 0 THEN Remarks ELSE %3 END AS RM, Remarks, GMTotal, "
-                "GMObt FROM r) "
-                "UPDATE StdExam SET GMTotal = n.GT, GMObt = n.GO, Remarks = n.RM FROM n WHERE "
-                "StdExam.SchSession = ? AND StdExam.EXID = ? AND StdExam.STID = n.STID AND "
-                "StdExam.SBID = n.SBID AND (n.GMTotal IS DISTINCT FROM n.GT OR n.GMObt IS "
-                "DISTINCT FROM n.GO OR n.Remarks IS DISTINCT FROM n.RM)")
-                .arg(MarkSql::roundTo(d,
-                                      MarkSql::numberOf(d, QStringLiteral("MObt")) +
-                                          QStringLiteral(" + ") +
-                                          MarkSql::numberOf(d, QStringLiteral("PMObt")),
-                                      2),
-                     MarkSql::asMarkText(QStringLiteral("V")), remark);
-        db.exec(sql, binds);
+        db.exec(QStringLiteral("UPDATE StdExam SET GMTotal = %1, GMObt = CASE WHEN MObt = 'A' AND "
+                               "(PMObt IS NULL OR PMObt IN ('-', 'A')) THEN 'A' ELSE %2 END, "
+                               "Remarks = CASE WHEN %1 = 0 THEN Remarks ELSE %3 END WHERE "
+                               "SchSession = ? AND EXID = ?")
+                    .arg(total, MarkSql::asMarkText(marks), remark),
+                binds);
     }
     if (!step(3))
         return cancelled();
@@ -227,6 +227,7 @@ CompileResult RefreshResult(Database &db, const Session &session, const CompileR
         for (qint64 n = 0; n <= result.students; ++n)
             places.append({n, ordinal(n)});
         fillPairs(db, QStringLiteral("exam_places"), places);
+        analyze(QStringLiteral("StdExamSummary, exam_words, exam_places"));
     }
     if (!step(5))
         return cancelled();
