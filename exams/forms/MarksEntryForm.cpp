@@ -91,6 +91,9 @@ MarksEntryForm::MarksEntryForm(AppContext &context, QWidget *parent)
     connect(ui.cboSubject, &QComboBox::currentIndexChanged, this, &MarksEntryForm::subjectChosen);
     connect(ui.optTheory, &QRadioButton::toggled, this, &MarksEntryForm::loadGrid);
     activate({});
+    // the office opens the form to type marks: start in the first mark
+    if (m_model->rowCount() > 0)
+        ui.grdMarks->setFocus();
 }
 
 MarksEntryForm::~MarksEntryForm() = default;
