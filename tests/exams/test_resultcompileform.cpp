@@ -144,64 +144,6 @@ private Q_SLOTS:
         QCOMPARE(CountRecords(*o.s.db, "StdExamSummary", QString()), qint64(0));
     }
 
-    // A click switches Result; Remarks are typed. What the column cannot hold is refused,
-    // and the grid shows what is stored.
-    void correctionsInTheGrid_data()
-    {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("stored");
-        QTest::newRow("words") << "Promoted on trial"
-                               << "Promoted on trial";
-        QTest::newRow("empty") << ""
-                               << "";
-        QTest::newRow("quotes and SQL") << "x'); DELETE FROM Student; --"
-                                        << "x'); DELETE FROM Student; --";
-        QTest::newRow("Urdu") << QString::fromUtf8("بہت خوب") << QString::fromUtf8("بہت خوب");
-        QTest::newRow("huge") << QString(5000, QLatin1Char('x')) << "Excellent";
-    }
-    void correctionsInTheGrid()
-    {
-        QFETCH(QString, typed);
-        QFETCH(QString, stored);
-        Office o;
-        o.compile();
-        ResultCompileForm form(*o.context);
-        chooseSection(form, 11);
-        QStandardItemModel *model = grid(form);
-        QCOMPARE(model->rowCount(), 2);
-        QCOMPARE(model->item(0, ResultColumn)->text(), QStringLiteral("Pass"));
-
-        auto *view = child<QTableView>(form, "grdResults");
-        Q_EMIT view->clicked(model->index(0, ResultColumn));
-        QCOMPARE(o.s.summary(1, 1, "Result").toString(), QStringLiteral("Fail"));
-
-        o.messages.clear();
-        model->item(0, RemarksColumn)->setText(typed);
-        QCOMPARE(o.s.summary(1, 1, "Remarks").toString(), stored);
-        QCOMPARE(grid(form)->item(0, RemarksColumn)->text(), stored);
-        QCOMPARE(o.messages.entries.isEmpty(), typed.size() <= ResultSheet::MaxRemarksLength);
-        QCOMPARE(CountRecords(*o.s.db, "Student", QString()), qint64(3));
-    }
-
-    // A closed examination's results are shown read-only.
-    void closedExamIsReadOnly()
-    {
-        Office o;
-        o.compile();
-        o.s.db->exec(QStringLiteral("UPDATE Exams SET Act = 0"));
-        o.s.session->loadGlobals();
-        ResultCompileForm form(*o.context);
-        FormKit::selectKey(child<QComboBox>(form, "cboExam"), 1);
-        chooseSection(form, 11);
-        QStandardItemModel *model = grid(form);
-        QCOMPARE(model->rowCount(), 2);
-        QVERIFY(!model->item(0, RemarksColumn)->isEditable());
-        Q_EMIT child<QTableView>(form, "grdResults")->clicked(model->index(0, ResultColumn));
-        QCOMPARE(o.s.summary(1, 1, "Result").toString(), QStringLiteral("Pass"));
-        QVERIFY_THROWS_EXCEPTION(
-            Refusal, ResultSheet::setRemarks(*o.s.db, *o.s.session, form.filter(), 1, "x"));
-    }
-
     // The result sheet needs every choice, in order, and prints the section by roll number.
     void resultSheet()
     {

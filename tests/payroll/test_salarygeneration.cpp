@@ -209,7 +209,8 @@ private Q_SLOTS:
                                "EID = 1 AND DedMont = 'Jan-2025'");
         };
         const auto payments = [&] {
-            return snapshot(*s.db, {"StaffSecurity"}).filter(QRegularExpression("\\|$"));
+            return snapshot(*s.db, {"StaffSecurity"})
+                .filter(QRegularExpression("\\|\\|[^|]*\\|[^|]*$"));
         };
         const QStringList paid = payments();
         QCOMPARE(paid.size(), 1);
