@@ -417,8 +417,12 @@ private Q_SLOTS:
         const qint64 leavers = s.count("Student", "ACT = 1 AND ClassID = 10");
         const qint64 fromThree = s.count("Student", "ACT = 1 AND ClassID = 3 AND SecID = 5");
 
-        SessionForm form(*s.context);
         // no active examination: only "all students"
+        s.db->exec(QStringLiteral("DELETE FROM StdExamSummary"));
+        s.db->exec(QStringLiteral("DELETE FROM StdExam"));
+        s.db->exec(QStringLiteral("DELETE FROM Exams"));
+        s.session->loadGlobals();
+        SessionForm form(*s.context);
         QVERIFY(!child<QRadioButton>(form, "optPassed")->isEnabled());
         auto *promote = child<QPushButton>(form, "cmdPromote");
         promote->click();
