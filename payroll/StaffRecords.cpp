@@ -10,9 +10,6 @@
 #include "core/pictures/Pictures.h"
 #include "core/report/ReportDocument.h"
 
-#include <QDir>
-#include <QSaveFile>
-
 #include <stdexcept>
 
 namespace StaffRecords {
@@ -53,24 +50,6 @@ QString likeLiteral(const QString &text)
             out += QLatin1Char('\\');
         out += c;
     }
-    return out;
-}
-
-// A name as part of a file or folder name.
-QString safePathPart(const QString &name)
-{
-    QString out;
-    for (const QChar c : name.trimmed()) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') ||
-            c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('"') ||
-            c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('|') ||
-            c.category() == QChar::Other_Control)
-            out += QLatin1Char('_');
-        else
-            out += c;
-    }
-    while (out.contains(QLatin1String("..")))
-        out.replace(QLatin1String(".."), QLatin1String("_"));
     return out;
 }
 
@@ -362,33 +341,20 @@ Refused storePhoto(Session &session, qint64 eid, const PhotoChange &change)
 
 QString photoFileName(qint64 eid, const QString &name)
 {
-    return QStringLiteral("(%1-%2).jpg").arg(eid).arg(safePathPart(name));
+    return PictureFileName(eid, name);
 }
 
 QString photoFolderName(qint64 eid, const QString &name)
 {
-    const QString part = safePathPart(name);
-    return part.isEmpty() ? QString::number(eid) : QStringLiteral("%1 %2").arg(eid).arg(part);
+    return PictureFolderName(eid, name);
 }
 
 QString exportPhoto(Database &db, qint64 eid, const QString &name, const QString &baseFolder)
 {
     const QByteArray bytes = readPhoto(db, eid);
-    if (bytes.isEmpty())
-        return {};
-    const QString folder =
-        QDir(baseFolder).filePath(QStringLiteral("Staff Images/") + photoFolderName(eid, name));
-    if (!QDir().mkpath(folder))
-        throw std::runtime_error(QStringLiteral("Cannot create folder %1")
-                                     .arg(QDir::toNativeSeparators(folder))
-                                     .toStdString());
-    const QString path = QDir(folder).filePath(photoFileName(eid, name));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(QStringLiteral("Cannot write %1: %2")
-                                     .arg(QDir::toNativeSeparators(path), file.errorString())
-                                     .toStdString());
-    return path;
+    return bytes.isEmpty()
+               ? QString()
+               : ExportPicture(bytes, baseFolder, QStringLiteral("Staff Images"), eid, name);
 }
 
 namespace {

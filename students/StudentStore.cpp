@@ -8,9 +8,6 @@
 #include "core/db/Transaction.h"
 #include "core/pictures/Pictures.h"
 
-#include <QDir>
-#include <QSaveFile>
-
 #include <cmath>
 #include <stdexcept>
 
@@ -106,25 +103,6 @@ bool boolOf(const SqlQuery &q, const QString &column)
     return q.value(column).toInt() != 0;
 }
 
-// Anything but a plain name character becomes "_", so the text can be one part of a path.
-QString safePathPart(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text.simplified()) {
-        const bool bad =
-            c.category() == QChar::Other_Control || QStringLiteral("/\\:*?\"<>|").contains(c);
-        out.append(bad ? QLatin1Char('_') : c);
-    }
-    while (out.contains(QLatin1String("..")))
-        out.replace(QLatin1String(".."), QLatin1String("_"));
-    // a leading dot hides the file; trailing dots and spaces are dropped by some systems
-    while (out.startsWith(QLatin1Char('.')))
-        out.remove(0, 1);
-    while (out.endsWith(QLatin1Char('.')) || out.endsWith(QLatin1Char(' ')))
-        out.chop(1);
-    return out;
-}
 } // namespace
 
 Refused validate(const QString &stidText, const StudentRecord &r, const QDate &today)
@@ -560,33 +538,20 @@ Refused storePhoto(Session &session, qint64 stid, const PhotoChange &change)
 
 QString photoFileName(qint64 stid, const QString &name)
 {
-    return QStringLiteral("(%1-%2).jpg").arg(stid).arg(safePathPart(name));
+    return PictureFileName(stid, name);
 }
 
 QString photoFolderName(qint64 stid, const QString &name)
 {
-    const QString part = safePathPart(name);
-    return part.isEmpty() ? QString::number(stid) : QStringLiteral("%1 %2").arg(stid).arg(part);
+    return PictureFolderName(stid, name);
 }
 
 QString exportPhoto(Database &db, qint64 stid, const QString &name, const QString &baseFolder)
 {
     const QByteArray bytes = readPhoto(db, stid);
-    if (bytes.isEmpty())
-        return {};
-    const QString folder =
-        QDir(baseFolder).filePath(QStringLiteral("Student Images/") + photoFolderName(stid, name));
-    if (!QDir().mkpath(folder))
-        throw std::runtime_error(QStringLiteral("Cannot create folder %1")
-                                     .arg(QDir::toNativeSeparators(folder))
-                                     .toStdString());
-    const QString path = QDir(folder).filePath(photoFileName(stid, name));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(QStringLiteral("Cannot write %1: %2")
-                                     .arg(QDir::toNativeSeparators(path), file.errorString())
-                                     .toStdString());
-    return path;
+    return bytes.isEmpty()
+               ? QString()
+               : ExportPicture(bytes, baseFolder, QStringLiteral("Student Images"), stid, name);
 }
 
 CellNoLook cellNoLook(const QString &cellNo)

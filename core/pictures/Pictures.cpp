@@ -86,3 +86,51 @@ int ExportStudentPictures(Database &db, const QString &condition, const QVariant
     }
     return written;
 }
+
+QString SafePathPart(const QString &name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (const QChar c : name.simplified()) {
+        const bool bad =
+            c.category() == QChar::Other_Control || QStringLiteral("/\\:*?\"<>|").contains(c);
+        out.append(bad ? QLatin1Char('_') : c);
+    }
+    while (out.contains(QLatin1String("..")))
+        out.replace(QLatin1String(".."), QLatin1String("_"));
+    // a leading dot hides the file; trailing dots and spaces are dropped by some systems
+    while (out.startsWith(QLatin1Char('.')))
+        out.remove(0, 1);
+    while (out.endsWith(QLatin1Char('.')) || out.endsWith(QLatin1Char(' ')))
+        out.chop(1);
+    return out;
+}
+
+QString PictureFileName(qint64 id, const QString &name)
+{
+    return QStringLiteral("(%1-%2).jpg").arg(id).arg(SafePathPart(name));
+}
+
+QString PictureFolderName(qint64 id, const QString &name)
+{
+    const QString part = SafePathPart(name);
+    return part.isEmpty() ? QString::number(id) : QStringLiteral("%1 %2").arg(id).arg(part);
+}
+
+QString ExportPicture(const QByteArray &bytes, const QString &baseFolder, const QString &kindFolder,
+                      qint64 id, const QString &name)
+{
+    const QString folder =
+        QDir(baseFolder).filePath(kindFolder + QLatin1Char('/') + PictureFolderName(id, name));
+    if (!QDir().mkpath(folder))
+        throw std::runtime_error(QStringLiteral("Cannot create folder %1")
+                                     .arg(QDir::toNativeSeparators(folder))
+                                     .toStdString());
+    const QString path = QDir(folder).filePath(PictureFileName(id, name));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error(QStringLiteral("Cannot write %1: %2")
+                                     .arg(QDir::toNativeSeparators(path), file.errorString())
+                                     .toStdString());
+    return path;
+}

@@ -30,3 +30,14 @@ QByteArray ReadPicture(Database &db, const QString &table, const QString &keyCol
 // std::runtime_error.
 int ExportStudentPictures(Database &db, const QString &condition, const QVariantList &binds,
                           const QString &folder);
+
+// A person's name as one part of a path: anything but a plain name character becomes "_".
+QString SafePathPart(const QString &name);
+// "(<id>-<name>).jpg" and "<id> <name>": the file and folder of one person's exported picture.
+QString PictureFileName(qint64 id, const QString &name);
+QString PictureFolderName(qint64 id, const QString &name);
+// Writes bytes as <baseFolder>/<kindFolder>/<PictureFolderName>/<PictureFileName>, creating
+// the folders, and returns the path; a folder or file that cannot be written throws
+// std::runtime_error naming it.
+QString ExportPicture(const QByteArray &bytes, const QString &baseFolder, const QString &kindFolder,
+                      qint64 id, const QString &name);
