@@ -259,6 +259,7 @@ private:
                        qint64 keptStatF, qint64 *netSum) const
     {
         QVariantList v;
+        v.reserve(4 * qsizetype(kFeeHeads.size()));
         *netSum = 0;
         for (const FeeHead &h : kFeeHeads) {
             bool applies = false;
@@ -388,19 +389,20 @@ private:
         }
         const QVariantList tail{m.fine, m.ltFine, m.disc, m.total, m.prev, m.gtotal, m.rec, m.bal};
         if (isNew) {
-            const QVariantList values =
-                QVariantList{s.stid,          m.sno,     m_session.today(), m_monthText,
-                             m_month.month(), s.classId, s.secId,           m_session.CurSession,
-                             hasConc ? 1 : 0} +
-                headValues + tail + QVariantList{0};
+            QVariantList values;
+            values.reserve(headValues.size() + tail.size() + 10);
+            values << s.stid << m.sno << m_session.today() << m_monthText << m_month.month()
+                   << s.classId << s.secId << m_session.CurSession << (hasConc ? 1 : 0);
+            values << headValues << tail << 0;
             if (m_defer)
                 m_pendingInserts << values;
             else
                 insertStatement().exec(values);
         } else {
-            const QVariantList values =
-                QVariantList{s.classId, m_session.CurSession, hasConc ? 1 : 0} + headValues + tail +
-                QVariantList{s.stid, m.sno};
+            QVariantList values;
+            values.reserve(headValues.size() + tail.size() + 5);
+            values << s.classId << m_session.CurSession << (hasConc ? 1 : 0);
+            values << headValues << tail << s.stid << m.sno;
             if (m_defer)
                 m_pendingUpdates << values;
             else

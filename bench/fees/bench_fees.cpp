@@ -1,9 +1,9 @@
 // Times the fee month against the fastest honest write of the same rows on the same engine:
 //   bench_fees [--db URL-of-an-empty-database] [--students N] [--payments M] [--rounds R]
 //              [--history-months H] [--sync-off]
-// (a) generating a month for every student vs one bulk write of the same MonthFee rows (one
-//     prepared statement in one transaction through SQLite's own interface; COPY on
-//     PostgreSQL);
+// (a) generating a month for every student vs one bulk write of the same rows it writes, the
+//     MonthFee records and the SessionFee summaries (one prepared statement in one transaction
+//     through SQLite's own interface; COPY on PostgreSQL);
 // (b) M counter payments vs M bare "update the record, insert the receipt" transactions;
 // (c) the update a login runs, the full receipt repair, and the fee check.
 // --history-months H first gives every student H closed, paid months (written in bulk), as
@@ -212,7 +212,7 @@ int main(int argc, char **argv)
 
         // Each round starts from no fee records; the best round counts, so that other work
         // on the computer disturbs the figures less.
-        Cost gen, bare, pay, barePay;
+        Cost gen, bare, bareSummary, pay, barePay;
         for (int round = 1; round <= rounds; ++round) {
             out << "round " << round << "\n";
             // the month under test goes; the history stays
@@ -229,11 +229,13 @@ int main(int argc, char **argv)
                      [&] { generated = generateFees(*db, session, req).generated; }));
             if (generated != students)
                 throw std::runtime_error("the generation did not write every record");
-            QList<QVariantList> rows;
-            QStringList cols;
-            {
-                SqlQuery q(*db, QStringLiteral("SELECT * FROM MonthFee WHERE Mont = ?"));
-                q.exec({month});
+            // the rows the generation wrote, read back and deleted so that they can be written
+            // again bare: the month's records and the students' session summaries it posted
+            const auto takeRows = [&](const QString &table, const QString &where,
+                                      const QVariant &key, QStringList &cols) {
+                QList<QVariantList> rows;
+                SqlQuery q(*db, QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, where));
+                q.exec({key});
                 for (int i = 0; i < q.record().count(); ++i)
                     cols << q.record().fieldName(i);
                 while (q.next()) {
@@ -242,13 +244,27 @@ int main(int argc, char **argv)
                         r << q.value(i);
                     rows << r;
                 }
-                db->exec(QStringLiteral("DELETE FROM MonthFee WHERE Mont = ?"), {month});
-            }
+                db->exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, where), {key});
+                return rows;
+            };
+            const QString how =
+                db->isPostgres() ? QStringLiteral("COPY") : QStringLiteral("sqlite3 prepared");
+            QStringList cols;
+            const QList<QVariantList> rows =
+                takeRows(QStringLiteral("MonthFee"), QStringLiteral("Mont"), month, cols);
             bare.keepBest(time(QStringLiteral("bulk write of the same %1 MonthFee rows (%2)")
                                    .arg(rows.size())
-                                   .arg(db->isPostgres() ? QStringLiteral("COPY")
-                                                         : QStringLiteral("sqlite3 prepared")),
+                                   .arg(how),
                                [&] { bulkWrite(*db, QStringLiteral("MonthFee"), cols, rows); }));
+            QStringList sumCols;
+            const QList<QVariantList> sums =
+                takeRows(QStringLiteral("SessionFee"), QStringLiteral("SchSession"),
+                         session.CurSession, sumCols);
+            bareSummary.keepBest(
+                time(QStringLiteral("bulk write of the same %1 SessionFee rows (%2)")
+                         .arg(sums.size())
+                         .arg(how),
+                     [&] { bulkWrite(*db, QStringLiteral("SessionFee"), sumCols, sums); }));
             time(QStringLiteral("re-generate %1 (every record exists)").arg(month),
                  [&] { generateFees(*db, session, req); });
 
@@ -317,11 +333,16 @@ int main(int argc, char **argv)
         const auto ratio = [](double a, double b) { return QString::number(a / b, 'f', 2); };
         out << "best of " << rounds << " rounds, wall time: generation "
             << QString::number(gen.wall, 'f', 1) << " ms, bare insert "
-            << QString::number(bare.wall, 'f', 1) << " ms; payments "
+            << QString::number(bare.wall, 'f', 1) << " + "
+            << QString::number(bareSummary.wall, 'f', 1) << " ms; payments "
             << QString::number(pay.wall, 'f', 1) << " ms, bare payments "
             << QString::number(barePay.wall, 'f', 1) << " ms\n";
-        out << "ratio (a) generation / bare insert:  " << ratio(gen.wall, bare.wall)
-            << "  (goal <= 3)";
+        // the generation writes both tables' rows; the baseline writes the same rows
+        out << "ratio (a) generation / bare insert of its rows:  "
+            << ratio(gen.wall, bare.wall + bareSummary.wall) << "  (goal <= 3)";
+        if (!db->isPostgres())
+            out << "   processor time: " << ratio(gen.cpu, bare.cpu + bareSummary.cpu);
+        out << "\n    against the MonthFee rows alone:             " << ratio(gen.wall, bare.wall);
         if (!db->isPostgres())
             out << "   processor time: " << ratio(gen.cpu, bare.cpu);
         out << "\nratio (b) payments / bare writes:    " << ratio(pay.wall, barePay.wall)

@@ -143,6 +143,9 @@ std::unique_ptr<Database> Database::openWith(const DbUrl &url, const PasswordPro
             throw DbError(QStringLiteral("Cannot open the database file %1: %2")
                               .arg(file, db.lastError().text()),
                           {}, DbError::Kind::Connection);
+        // SQLite's default 2 MB page cache re-reads a school's ledger from the file at every
+        // month's generation; 64 MB keeps years of fee rows' index pages in memory
+        self->exec(QStringLiteral("PRAGMA cache_size = -65536"));
         if (readOnly) {
             self->exec(QStringLiteral("PRAGMA query_only = ON"));
             return self;
