@@ -11,46 +11,24 @@
 #include "core/db/DataHelpers.h"
 #include "core/db/Database.h"
 #include "core/report/ReportError.h"
+#include "core/report/ReportParams.h"
 #include "core/report/ReportRegistry.h"
 
 namespace {
 
 using Param = RegisteredReport::Param;
 
-QString given(const QVariantMap &params, const char *name)
-{
-    return params.value(QLatin1String(name)).toString().trimmed();
-}
-
-// A number parameter, or fallback when it is not given.
-qint64 numberOf(const QVariantMap &params, const char *name, qint64 fallback)
-{
-    if (!params.contains(QLatin1String(name)))
-        return fallback;
-    const QString text = given(params, name);
-    if (const auto n = parseRecordNumber(text))
-        return *n;
-    throw ReportError(
-        QStringLiteral("\"%1\" is not a number for %2.").arg(text, QLatin1String(name)));
-}
-
 // The first student with a compiled result of the choice when none is named.
 qint64 studentOf(const Session &s, const QVariantMap &params, const QString &session, qint64 exid)
 {
-    if (params.contains(QStringLiteral("student")))
-        return numberOf(params, "student", 0);
     const QString sql = exid > 0 ? QStringLiteral("SELECT MIN(STID) FROM StdExamSummary WHERE "
                                                   "SchSession = ? AND EXID = ?")
                                  : QStringLiteral("SELECT MIN(STID) FROM StdExamSummary WHERE "
                                                   "SchSession = ?");
-    const qint64 stid =
-        s.db()
-            .scalar(sql, exid > 0 ? QVariantList{session, exid} : QVariantList{session})
-            .toLongLong();
-    if (stid <= 0)
-        throw ReportError(
-            QStringLiteral("There is no compiled result in session %1.").arg(session));
-    return stid;
+    return ReportParams::recordOrFirst(
+        s.db(), params, "student", QStringLiteral("a student ID"), sql,
+        QStringLiteral("There is no compiled result in session %1.").arg(session),
+        exid > 0 ? QVariantList{session, exid} : QVariantList{session});
 }
 
 ReportRequest found(std::optional<ReportRequest> r, qint64 stid)
@@ -85,13 +63,17 @@ const Param kStudent = {QStringLiteral("student"),
 QVariant idOf(const QVariantMap &params, const QString &name)
 {
     const QByteArray key = name.toLatin1();
-    return params.contains(name) ? QVariant(numberOf(params, key.constData(), 0)) : QVariant();
+    return params.contains(name)
+               ? QVariant(ReportParams::record(params, key.constData(),
+                                               QStringLiteral("an ID for %1").arg(name), 0))
+               : QVariant();
 }
 
 // The session parameter, or the current session.
 QString sessionOf(const Session &s, const QVariantMap &params)
 {
-    return params.contains(QStringLiteral("session")) ? given(params, "session") : s.CurSession;
+    return params.contains(QStringLiteral("session")) ? ReportParams::text(params, "session")
+                                                      : s.CurSession;
 }
 } // namespace
 
@@ -102,10 +84,10 @@ void registerExamReports(ReportRegistry &reports)
                  QStringLiteral("the subjects of a class"),
                  {kSession, kClass},
                  [](const Session &s, const QVariantMap &p) {
-                     const qint64 classId =
-                         numberOf(p, "class",
-                                  firstValue(s.db(), QStringLiteral("SELECT MIN(ClassID) FROM "
-                                                                    "Classes")));
+                     const qint64 classId = ReportParams::record(
+                         p, "class", QStringLiteral("a class ID"),
+                         firstValue(s.db(), QStringLiteral("SELECT MIN(ClassID) FROM "
+                                                           "Classes")));
                      return Subjects::classSubjectsReport(sessionOf(s, p), classId,
                                                           className(s.db(), classId));
                  }});
@@ -122,15 +104,16 @@ void registerExamReports(ReportRegistry &reports)
              MarksEntry::Selection sel;
              sel.session = s.CurSession;
              sel.examId = exam->id;
-             sel.classId =
-                 numberOf(p, "class",
-                          firstValue(s.db(), QStringLiteral("SELECT MIN(ClassID) FROM Classes")));
-             sel.sectionId = numberOf(p, "section",
+             sel.classId = ReportParams::record(
+                 p, "class", QStringLiteral("a class ID"),
+                 firstValue(s.db(), QStringLiteral("SELECT MIN(ClassID) FROM Classes")));
+             sel.sectionId =
+                 ReportParams::record(p, "section", QStringLiteral("a section ID"),
                                       firstValue(s.db(),
                                                  QStringLiteral("SELECT MIN(SecID) FROM Sect WHERE "
                                                                 "ClassID = ?"),
                                                  {sel.classId}));
-             sel.subjectId = numberOf(p, "subject", 1);
+             sel.subjectId = ReportParams::record(p, "subject", QStringLiteral("a subject ID"), 1);
              const QString subject =
                  LookupValue(s.db(), QStringLiteral("Subjects"), QStringLiteral("Subject"),
                              QStringLiteral("SchSession = ? AND ClassID = ? AND SBID = ?"),
@@ -143,7 +126,8 @@ void registerExamReports(ReportRegistry &reports)
                  {kSession, kExam, kStudent},
                  [](const Session &s, const QVariantMap &p) {
                      const QString session = sessionOf(s, p);
-                     const qint64 exid = numberOf(p, "exam", s.CurExamID);
+                     const qint64 exid = ReportParams::record(
+                         p, "exam", QStringLiteral("an examination number"), s.CurExamID);
                      const qint64 stid = studentOf(s, p, session, exid);
                      return found(ResultCards::dmc(s.db(), session, exid, stid,
                                                    ResultCards::sharedPictures(s.db())),

@@ -11,20 +11,16 @@
 #include "core/Session.h"
 #include "core/db/Database.h"
 #include "core/report/ReportError.h"
+#include "core/report/ReportParams.h"
 #include "core/report/ReportRegistry.h"
 
 namespace {
 
 using Param = RegisteredReport::Param;
 
-QString given(const QVariantMap &params, const char *name)
-{
-    return params.value(QLatin1String(name)).toString();
-}
-
 bool activeOnly(const QVariantMap &params)
 {
-    return given(params, "active") != QLatin1String("0");
+    return ReportParams::text(params, "active") != QLatin1String("0");
 }
 
 StaffListing::Filter staffFilter(const QVariantMap &params)
@@ -32,7 +28,7 @@ StaffListing::Filter staffFilter(const QVariantMap &params)
     StaffListing::Filter f;
     f.category = params.value(QStringLiteral("category"));
     f.designation = params.value(QStringLiteral("designation"));
-    const QString gender = given(params, "gender");
+    const QString gender = ReportParams::text(params, "gender");
     if (gender.compare(QLatin1String("Male"), Qt::CaseInsensitive) == 0)
         f.gender = StaffListing::Gender::Male;
     else if (gender.compare(QLatin1String("Female"), Qt::CaseInsensitive) == 0)
@@ -45,16 +41,10 @@ StaffListing::Filter staffFilter(const QVariantMap &params)
 
 qint64 employeeOf(const Session &s, const QVariantMap &params)
 {
-    if (params.contains(QStringLiteral("employee"))) {
-        const QString text = given(params, "employee");
-        if (const auto eid = parseRecordNumber(text))
-            return *eid;
-        throw ReportError(QStringLiteral("\"%1\" is not an employee ID.").arg(text));
-    }
-    const qint64 eid = s.db().scalar(QStringLiteral("SELECT MIN(EID) FROM Emp")).toLongLong();
-    if (eid <= 0)
-        throw ReportError(QStringLiteral("There is no employee to print a certificate for."));
-    return eid;
+    return ReportParams::recordOrFirst(
+        s.db(), params, "employee", QStringLiteral("an employee ID"),
+        QStringLiteral("SELECT MIN(EID) FROM Emp"),
+        QStringLiteral("There is no employee to print a certificate for."));
 }
 
 const Param kActive = {QStringLiteral("active"),
@@ -96,7 +86,7 @@ void registerPayrollReports(ReportRegistry &reports)
                  {kActive, {QStringLiteral("name"), QStringLiteral("start of the name")}},
                  [](const Session &s, const QVariantMap &p) {
                      return StaffRecords::employeeListReport(s.db(), activeOnly(p),
-                                                             given(p, "name"));
+                                                             ReportParams::text(p, "name"));
                  }});
     reports.add({QStringLiteral("rptEmployee"),
                  QStringLiteral("every employee's particulars"),

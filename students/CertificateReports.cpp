@@ -6,6 +6,7 @@
 #include "core/Session.h"
 #include "core/db/Database.h"
 #include "core/report/ReportError.h"
+#include "core/report/ReportParams.h"
 #include "core/report/ReportRegistry.h"
 
 namespace {
@@ -13,24 +14,12 @@ namespace {
 using namespace Certificates;
 using Param = RegisteredReport::Param;
 
-QString given(const QVariantMap &params, const char *name)
-{
-    return params.value(QLatin1String(name)).toString();
-}
-
 // The student parameter, or the first student fallbackSql names.
 qint64 studentOf(const Session &s, const QVariantMap &params, const QString &fallbackSql)
 {
-    if (params.contains(QStringLiteral("student"))) {
-        const QString text = given(params, "student");
-        if (const auto stid = parseRecordNumber(text))
-            return *stid;
-        throw ReportError(QStringLiteral("\"%1\" is not a student ID.").arg(text));
-    }
-    const qint64 stid = s.db().scalar(fallbackSql).toLongLong();
-    if (stid <= 0)
-        throw ReportError(QStringLiteral("There is no student to print a certificate for."));
-    return stid;
+    return ReportParams::recordOrFirst(
+        s.db(), params, "student", QStringLiteral("a student ID"), fallbackSql,
+        QStringLiteral("There is no student to print a certificate for."));
 }
 
 qint64 activeStudent(const Session &s, const QVariantMap &params)
@@ -42,7 +31,7 @@ AdmissionNumber admissionOf(const QVariantMap &params)
 {
     if (!params.contains(QStringLiteral("admission")))
         return DefaultAdmissionNumber;
-    const QString text = given(params, "admission");
+    const QString text = ReportParams::text(params, "admission");
     if (const auto number = admissionNumberFrom(text))
         return *number;
     throw ReportError(QStringLiteral("\"%1\" is not an admission number column; give one of %2.")
@@ -91,7 +80,8 @@ void registerCertificateReports(ReportRegistry &reports)
           kAdmission,
           {QStringLiteral("roll"), QStringLiteral("roll number printed (default: the student's)")}},
          [](const Session &s, const QVariantMap &p) {
-             return character(s.db(), activeStudent(s, p), admissionOf(p), given(p, "roll"));
+             return character(s.db(), activeStudent(s, p), admissionOf(p),
+                              ReportParams::text(p, "roll"));
          }});
     reports.add({QStringLiteral("rptBirthCer"),
                  QStringLiteral("a student's birth certificate"),
@@ -108,13 +98,14 @@ void registerCertificateReports(ReportRegistry &reports)
           {QStringLiteral("session"), QStringLiteral("session (default: the current one)")}},
          [](const Session &s, const QVariantMap &p) {
              const qint64 stid = activeStudent(s, p);
-             std::optional<SportDetails> d = sportDetails(
-                 s.db(), stid,
-                 p.contains(QStringLiteral("session")) ? given(p, "session") : s.CurSession);
+             std::optional<SportDetails> d = sportDetails(s.db(), stid,
+                                                          p.contains(QStringLiteral("session"))
+                                                              ? ReportParams::text(p, "session")
+                                                              : s.CurSession);
              if (!d)
                  throw ReportError(QStringLiteral("There is no student %1.").arg(stid));
-             d->competition = given(p, "competition");
-             d->memberOf = given(p, "member");
+             d->competition = ReportParams::text(p, "competition");
+             d->memberOf = ReportParams::text(p, "member");
              return sports(s.db(), stid, *d);
          }});
     reports.add({QStringLiteral("rptToWhom"),
@@ -126,7 +117,7 @@ void registerCertificateReports(ReportRegistry &reports)
                  [](const Session &s, const QVariantMap &p) {
                      const qint64 stid = activeStudent(s, p);
                      std::optional<QString> text = p.contains(QStringLiteral("text"))
-                                                       ? given(p, "text")
+                                                       ? ReportParams::text(p, "text")
                                                        : toWhomTextFor(s.db(), stid, s.SchoolName);
                      if (!text)
                          throw ReportError(QStringLiteral("There is no student %1.").arg(stid));

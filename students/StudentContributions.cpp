@@ -9,6 +9,7 @@
 #include "core/Session.h"
 #include "core/db/Database.h"
 #include "core/report/ReportError.h"
+#include "core/report/ReportParams.h"
 #include "core/report/ReportRegistry.h"
 
 namespace {
@@ -17,20 +18,13 @@ QVariant count(Database &db, const QString &sql, const QVariantList &binds = {})
     return db.scalar(sql, binds).toLongLong();
 }
 
-QString given(const QVariantMap &params, const char *name, const QString &otherwise)
-{
-    const QString key = QLatin1String(name);
-    return params.contains(key) ? params.value(key).toString() : otherwise;
-}
-
 // The student a report is about: the student parameter, or the first active student.
 qint64 studentOf(const Session &s, const QVariantMap &params)
 {
-    if (params.contains(QStringLiteral("student")))
-        return params.value(QStringLiteral("student")).toLongLong();
-    return s.db()
-        .scalar(QStringLiteral("SELECT MIN(STID) FROM Student WHERE ACT = 1"))
-        .toLongLong();
+    return ReportParams::recordOrFirst(
+        s.db(), params, "student", QStringLiteral("a student ID"),
+        QStringLiteral("SELECT MIN(STID) FROM Student WHERE ACT = 1"),
+        QStringLiteral("There is no student to print."));
 }
 
 ReportRequest found(const std::optional<ReportRequest> &r, const QString &what)
@@ -85,8 +79,9 @@ void registerStudentReports(ReportRegistry &reports)
           {QStringLiteral("address"),
            QStringLiteral("institution address (default: the school's)")}},
          [](const Session &s, const QVariantMap &p) {
-             return StudentMainReports::blankAdmissionForm(given(p, "name", s.SchoolName),
-                                                           given(p, "address", s.SchoolAddress));
+             return StudentMainReports::blankAdmissionForm(
+                 ReportParams::text(p, "name", s.SchoolName),
+                 ReportParams::text(p, "address", s.SchoolAddress));
          },
          Builtin::BlankAdmissionForm});
 

@@ -9,6 +9,7 @@
 #include "core/report/ReportDocument.h"
 #include "core/report/ReportError.h"
 #include "core/report/ReportFormats.h"
+#include "core/report/ReportParams.h"
 #include "fees/FeeMainReports.h"
 #include "students/StudentMainReports.h"
 #include "tools/demo/DemoSchool.h"
@@ -49,6 +50,46 @@ class TestReport : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { TestDb::requireEngine(); }
+
+    // a record parameter is a plain positive number or nothing; anything else is refused,
+    // never read as 0 or as the first record
+    void recordParametersRefuseWhatTheyCannotMean_data()
+    {
+        QTest::addColumn<QVariant>("given");
+        QTest::addColumn<qint64>("expected"); // -1: refused
+        QTest::newRow("number") << QVariant(QStringLiteral("12")) << qint64(12);
+        QTest::newRow("spaces") << QVariant(QStringLiteral(" 12 ")) << qint64(12);
+        QTest::newRow("empty") << QVariant(QString()) << qint64(-1);
+        QTest::newRow("negative") << QVariant(QStringLiteral("-3")) << qint64(-1);
+        QTest::newRow("zero") << QVariant(QStringLiteral("0")) << qint64(-1);
+        QTest::newRow("huge") << QVariant(QStringLiteral("99999999999999999999")) << qint64(-1);
+        QTest::newRow("fraction") << QVariant(QStringLiteral("1.5")) << qint64(-1);
+        QTest::newRow("NaN") << QVariant(QStringLiteral("NaN")) << qint64(-1);
+        QTest::newRow("sql") << QVariant(QStringLiteral("1 OR 1=1; DROP TABLE Student"))
+                             << qint64(-1);
+        QTest::newRow("Urdu digits") << QVariant(QStringLiteral("\u06F1\u06F2")) << qint64(-1);
+    }
+
+    void recordParametersRefuseWhatTheyCannotMean()
+    {
+        QFETCH(QVariant, given);
+        QFETCH(qint64, expected);
+        const QVariantMap params{{QStringLiteral("student"), given}};
+        if (expected < 0) {
+            try {
+                ReportParams::record(params, "student", QStringLiteral("a student ID"), 7);
+                QFAIL("accepted");
+            } catch (const ReportError &e) {
+                QVERIFY2(e.message().endsWith(QLatin1String("is not a student ID.")),
+                         qPrintable(e.message()));
+            }
+        } else {
+            QCOMPARE(ReportParams::record(params, "student", QStringLiteral("a student ID"), 7),
+                     expected);
+        }
+        // not given: the fallback
+        QCOMPARE(ReportParams::record({}, "student", QStringLiteral("a student ID"), 7), qint64(7));
+    }
 
     void layoutFlowsItemsIntoLines()
     {
