@@ -186,6 +186,7 @@ int main(int argc, char **argv)
             SchemaInstaller::install(*db, opt);
             DemoOptions demo;
             demo.students = students;
+            demo.examinations = false; // not read by fees; a large school's marks take long
             fillDemoSchool(*db, demo);
         }
         if (syncOff && db->isPostgres())

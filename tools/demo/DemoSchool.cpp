@@ -212,7 +212,8 @@ DemoResult fillDemoSchool(Database &db, const DemoOptions &opt)
         if (s % 40 == 1)
             complaint.exec({s, ++complaints, opt.today.addDays(-(s % 20))});
     }
-    fillDemoExams(db, session, opt.seed);
+    if (opt.examinations)
+        fillDemoExams(db, session, opt.seed);
     fillDemoStaff(db, opt.seed, opt.today);
     addDemoStaffLedgers(db, opt.today, opt.seed);
     tx.commit();

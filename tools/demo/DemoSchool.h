@@ -15,6 +15,8 @@ struct DemoOptions
     int students = 500;
     quint32 seed = 20261213;
     QDate today = QDate::currentDate();
+    // subjects, an examination with its marks, and its compiled result
+    bool examinations = true;
     std::function<void(int done, int total)> progress;
 };
 
