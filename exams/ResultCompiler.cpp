@@ -2,6 +2,7 @@
 
 #include "MarkSql.h"
 #include "ResultRules.h"
+#include "SummaryRebuild.h"
 
 #include "core/InfoRow.h"
 #include "core/Refusal.h"
@@ -9,42 +10,11 @@
 #include "core/db/Database.h"
 #include "core/db/SqlQuery.h"
 #include "core/db/Transaction.h"
-#include "core/text/NumberWords.h"
-
-#include <QList>
-
-#include <memory>
-#include <utility>
 
 namespace {
 
 const QString kTitle = QStringLiteral("Result Compiling");
-constexpr int Steps = 8;
-
-// Rows of program values into a scratch table of two columns, several rows per statement:
-// one statement per row would cost a round trip each on a server.
-void fillPairs(Database &db, const QString &table, const QList<std::pair<QVariant, QString>> &rows)
-{
-    constexpr int Chunk = 250;
-    const QString head =
-        QStringLiteral("INSERT INTO %1 VALUES ").arg(Database::checkIdentifier(table));
-    std::unique_ptr<SqlQuery> full;
-    for (int start = 0; start < rows.size(); start += Chunk) {
-        const int n = qMin(Chunk, int(rows.size()) - start);
-        QVariantList binds;
-        for (int i = start; i < start + n; ++i)
-            binds << rows.at(i).first << rows.at(i).second;
-        const QString sql =
-            head + QStringLiteral("(?, ?)") + QStringLiteral(", (?, ?)").repeated(n - 1);
-        if (n == Chunk) {
-            if (!full)
-                full = std::make_unique<SqlQuery>(db, sql);
-            full->exec(binds);
-        } else {
-            db.exec(sql, binds);
-        }
-    }
-}
+constexpr int Steps = 5;
 
 } // namespace
 
@@ -106,157 +76,85 @@ CompileResult RefreshResult(Database &db, const Session &session, const CompileR
     };
 
     Transaction tx(db);
-    // A server plans the joins below from its statistics; mark rows an examination has just
-    // created have none yet, and a plan for empty tables loops over every pair of rows.
-    const auto analyze = [&db](const QString &tables) {
-        if (db.isPostgres())
-            db.exec(QStringLiteral("ANALYZE %1").arg(tables));
-    };
-    analyze(QStringLiteral("StdExam, Student"));
+    // A server plans joins from its statistics, and mark rows an examination has just
+    // created have none yet: a plan for what it takes for a few rows loops over every pair
+    // of rows. Every statement here handles the whole examination, for which joins by hash
+    // are right whatever the statistics say; reading fresh statistics would cost more than
+    // the compile.
+    const bool server = db.isPostgres();
+    if (server)
+        db.exec(QStringLiteral("SET LOCAL enable_nestloop = off"));
     if (request.passingPercent)
         storePassingPercent(db, *request.passingPercent);
     result.passingPercent = storedPassingPercent(db);
 
-    // Marks of students no longer on roll go, and those of a class a student has left
-    // (when he has rows of more than one subject).
-    db.exec(QStringLiteral("DELETE FROM StdExam WHERE SchSession = ? AND EXID = ? AND STID NOT IN "
-                           "(SELECT STID FROM Student WHERE ACT = 1)"),
+    // Marks of students no longer on roll go, and those of a class a student has left (when
+    // he has rows of more than one subject). Rows whose student is on roll in their class,
+    // nearly all, are passed over by one lookup in the roll.
+    db.exec(QStringLiteral(
+                "DELETE FROM StdExam WHERE SchSession = ? AND EXID = ? AND (STID, ClassID) NOT IN "
+                "(SELECT STID, ClassID FROM Student WHERE ACT = 1) AND (STID NOT IN (SELECT STID "
+                "FROM Student WHERE ACT = 1) OR (EXISTS (SELECT 1 FROM StdExam o WHERE "
+                "o.SchSession = StdExam.SchSession AND o.EXID = StdExam.EXID AND o.STID = "
+                "StdExam.STID AND o.SBID <> StdExam.SBID) AND EXISTS (SELECT 1 FROM Student s "
+                "WHERE s.STID = StdExam.STID AND s.ACT = 1 AND s.ClassID <> StdExam.ClassID)))"),
             key);
-    db.exec(
-        QStringLiteral(
-            "DELETE FROM StdExam WHERE SchSession = ? AND EXID = ? AND EXISTS (SELECT 1 FROM "
-            "StdExam o WHERE o.SchSession = StdExam.SchSession AND o.EXID = StdExam.EXID AND "
-            "o.STID = StdExam.STID AND o.SBID <> StdExam.SBID) AND EXISTS (SELECT 1 FROM Student "
-            "s WHERE s.STID = StdExam.STID AND s.ACT = 1 AND s.ClassID <> StdExam.ClassID)"),
-        key);
     db.exec(QStringLiteral("DELETE FROM StdExamSummary WHERE SchSession = ? AND EXID = ?"), key);
     if (!step(1))
         return cancelled();
 
-    db.exec(QStringLiteral("UPDATE StdExam SET PMTotal = 0 WHERE SchSession = ? AND EXID = ? AND "
-                           "PMTotal IS NULL"),
-            key);
-    db.exec(QStringLiteral("UPDATE StdExam SET PMObt = '0' WHERE SchSession = ? AND EXID = ? AND "
-                           "PMObt IS NULL"),
-            key);
-    // a subject without practical shows "-" there
-    db.exec(QStringLiteral("UPDATE StdExam SET PMObt = '-' WHERE SchSession = ? AND EXID = ? AND "
-                           "PMObt <> '-' AND EXISTS (SELECT 1 FROM Subjects s WHERE s.SchSession "
-                           "= StdExam.SchSession AND s.ClassID = StdExam.ClassID AND s.SBID = "
-                           "StdExam.SBID AND s.PrExist = 0)"),
-            key);
+    // Each mark row in one pass: a missing practical maximum counts 0, a subject without
+    // practical shows "-" there, and the row gets its grand total, grand marks ("A" when
+    // absent from every part, as the marks entry writes it) and the subject remark (kept when
+    // there is no maximum). The marks are read once per row into w: written out in every
+    // expression that needs them they would be parsed a dozen times a row.
+    {
+        const QString practical = QStringLiteral(
+            "CASE WHEN PMObt = '-' OR (ClassID, SBID) IN (SELECT ClassID, SBID FROM Subjects "
+            "WHERE SchSession = ? AND PrExist = 0) THEN '-' ELSE COALESCE(PMObt, '0') END");
+        const QString marks =
+            MarkSql::roundTo(d,
+                             MarkSql::numberOf(d, QStringLiteral("MObt")) +
+                                 QStringLiteral(" + CASE WHEN PM = '-' THEN 0 ELSE %1 END")
+                                     .arg(MarkSql::numberOf(d, QStringLiteral("PMObt"))),
+                             2);
+        QVariantList binds{result.schSession};
+        binds << key;
+        QVariantList more;
+        const QString remark =
+            bandSql(subjectRemarks(), QStringLiteral("(w.M * 100.0 / w.T)"), more);
+        binds << more;
+        // w finds its row again by the row number on SQLite, the fastest way there; a server
+        // by the key, which also stays right for a row another connection changes meanwhile
+        const QString sql =
+            QStringLiteral(
+                "WITH w AS MATERIALIZED (SELECT %7, PM, PT, T, %2 AS M, CASE WHEN MObt = 'A' AND "
+                "PM IN ('-', 'A') THEN 1 ELSE 0 END AS A FROM (SELECT %1, MObt, PMObt, %3 AS PM, "
+                "COALESCE(PMTotal, 0) AS PT, COALESCE(Mtotal, 0) + COALESCE(PMTotal, 0) AS T "
+                "FROM StdExam WHERE SchSession = ? AND EXID = ?) e) "
+                "UPDATE StdExam SET PMTotal = w.PT, PMObt = w.PM, GMTotal = w.T, GMObt = CASE "
+                "WHEN w.A = 1 THEN 'A' ELSE %4 END, Remarks = CASE WHEN w.T = 0 THEN Remarks "
+                "ELSE %5 END FROM w WHERE %6")
+                .arg(server ? QStringLiteral("STID, SBID") : QStringLiteral("rowid AS rid"), marks,
+                     practical, MarkSql::asMarkText(QStringLiteral("w.M")), remark,
+                     server ? QStringLiteral("StdExam.SchSession = ? AND StdExam.EXID = ? AND "
+                                             "StdExam.STID = w.STID AND StdExam.SBID = w.SBID")
+                            : QStringLiteral("StdExam.rowid = w.rid"))
+                .arg(server ? QStringLiteral("STID, SBID") : QStringLiteral("rid"));
+        if (server)
+            binds << key;
+        db.exec(sql, binds);
+    }
     if (!step(2))
         return cancelled();
 
-    // Each mark row: grand total, grand marks ("A" when absent from every part, as the
-    // marks entry writes it) and the subject remark (kept when there is no maximum). Every
-    // value comes from the row itself, so no join: a server plans it as one pass.
-    {
-        const QString total = QStringLiteral("(COALESCE(Mtotal, 0) + COALESCE(PMTotal, 0))");
-        const QString marks =
-            MarkSql::roundTo(d,
-                             MarkSql::numberOf(d, QStringLiteral("MObt")) + QStringLiteral(" + ") +
-                                 MarkSql::numberOf(d, QStringLiteral("PMObt")),
-                             2);
-        QVariantList binds;
-        const QString remark =
-            bandSql(subjectRemarks(), QStringLiteral("(%1 * 100.0 / %2)").arg(marks, total), binds);
-        binds << key;
-        db.exec(QStringLiteral("UPDATE StdExam SET GMTotal = %1, GMObt = CASE WHEN MObt = 'A' AND "
-                               "(PMObt IS NULL OR PMObt IN ('-', 'A')) THEN 'A' ELSE %2 END, "
-                               "Remarks = CASE WHEN %1 = 0 THEN Remarks ELSE %3 END WHERE "
-                               "SchSession = ? AND EXID = ?")
-                    .arg(total, MarkSql::asMarkText(marks), remark),
-                binds);
-    }
+    // One summary row per student, and then the words of its total and its places.
+    result.students = SummaryRebuild::insertSummaries(
+        db, result.schSession, result.exid, result.passingPercent, SummaryRebuild::compiling());
     if (!step(3))
         return cancelled();
-
-    // One summary row per student: "A" and "-" count 0.
-    {
-        QVariantList binds = key;
-        const QString pct = QStringLiteral("Percentage");
-        QVariantList more;
-        const QString remark = bandSql(studentRemarks(), pct, more);
-        more << result.passingPercent << result.passingPercent << Pass << Fail;
-        const QString gradeSql = bandSql(grades(), pct, more);
-        binds << more;
-        const QString sql =
-            QStringLiteral(
-                "WITH g AS MATERIALIZED (SELECT EXID, STID, MAX(RollNo) AS RollNo, MAX(ClassID) "
-                "AS ClassID, MAX(SecID) AS SecID, SchSession, SUM(COALESCE(Mtotal, 0)) AS MT, "
-                "SUM(%1) AS MO, SUM(COALESCE(PMTotal, 0)) AS PT, SUM(%2) AS PO, "
-                "SUM(COALESCE(GMTotal, 0)) AS GT, SUM(%3) AS GO FROM StdExam WHERE SchSession = ? "
-                "AND EXID = ? GROUP BY SchSession, EXID, STID), "
-                "p AS MATERIALIZED (SELECT g.*, CASE WHEN GT = 0 THEN 0 ELSE %4 END AS Percentage "
-                "FROM g) "
-                "INSERT INTO StdExamSummary (EXID, STID, RollNo, ClassID, SecID, SchSession, "
-                "Mtotal, MObt, PMTotal, PMObt, GMTotal, GMObt, Percentage, Remarks, Result, "
-                "Grade) SELECT EXID, STID, RollNo, ClassID, SecID, SchSession, MT, MO, PT, PO, GT, "
-                "GO, Percentage, %5, CASE WHEN ? > 100 OR Percentage >= ? THEN ? ELSE ? END, %6 "
-                "FROM p")
-                .arg(MarkSql::numberOf(d, QStringLiteral("MObt")),
-                     MarkSql::numberOf(d, QStringLiteral("PMObt")),
-                     MarkSql::numberOf(d, QStringLiteral("GMObt")),
-                     MarkSql::roundTo(d, QStringLiteral("GO * 100.0 / GT"), 2), remark, gradeSql);
-        db.exec(sql, binds);
-    }
+    SummaryRebuild::placeSummaries(db, result.schSession, result.exid, SummaryRebuild::compiling());
     if (!step(4))
-        return cancelled();
-
-    // Words of each total and each place a ranking can give, from the program's own rules.
-    db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS exam_words (V DOUBLE PRECISION "
-                           "PRIMARY KEY, Txt TEXT)"));
-    db.exec(QStringLiteral(
-        "CREATE TEMP TABLE IF NOT EXISTS exam_places (N BIGINT PRIMARY KEY, Txt TEXT)"));
-    db.exec(QStringLiteral("DELETE FROM exam_words"));
-    db.exec(QStringLiteral("DELETE FROM exam_places"));
-    {
-        QList<std::pair<QVariant, QString>> words;
-        SqlQuery q(db, QStringLiteral("SELECT DISTINCT GMObt FROM StdExamSummary WHERE "
-                                      "SchSession = ? AND EXID = ? AND GMObt IS NOT NULL"));
-        q.exec(key);
-        while (q.next())
-            words.append({q.value(0), NumberToText(q.value(0).toDouble())});
-        fillPairs(db, QStringLiteral("exam_words"), words);
-        result.students = int(db.scalar(QStringLiteral("SELECT COUNT(*) FROM StdExamSummary WHERE "
-                                                       "SchSession = ? AND EXID = ?"),
-                                        key)
-                                  .toLongLong());
-        QList<std::pair<QVariant, QString>> places;
-        for (qint64 n = 0; n <= result.students; ++n)
-            places.append({n, ordinal(n)});
-        fillPairs(db, QStringLiteral("exam_places"), places);
-        analyze(QStringLiteral("StdExamSummary, exam_words, exam_places"));
-    }
-    if (!step(5))
-        return cancelled();
-
-    // Places in section, class and school: equal percentages share one, the next takes the
-    // next number; failed students take part and then show "-".
-    {
-        QVariantList binds = key;
-        binds << Fail << NoPosition << Fail << NoPosition << Fail << NoPosition << key;
-        const QString place = QStringLiteral("(CASE WHEN s.MObt = 0 THEN 0 ELSE s.%1 END)");
-        const QString sql =
-            QStringLiteral(
-                "WITH s AS MATERIALIZED (SELECT STID, Result, MObt, GMObt, DENSE_RANK() OVER "
-                "(PARTITION BY SecID ORDER BY Percentage DESC) AS RS, DENSE_RANK() OVER "
-                "(PARTITION BY ClassID ORDER BY Percentage DESC) AS RC, DENSE_RANK() OVER (ORDER "
-                "BY Percentage DESC) AS RH FROM StdExamSummary WHERE SchSession = ? AND EXID = ?) "
-                "UPDATE StdExamSummary SET "
-                "PinSec = CASE WHEN s.Result = ? THEN ? ELSE ps.Txt END, "
-                "PinClass = CASE WHEN s.Result = ? THEN ? ELSE pc.Txt END, "
-                "PinSch = CASE WHEN s.Result = ? THEN ? ELSE ph.Txt END, inWords = w.Txt "
-                "FROM s LEFT JOIN exam_places ps ON ps.N = %1 LEFT JOIN exam_places pc ON pc.N = "
-                "%2 LEFT JOIN exam_places ph ON ph.N = %3 LEFT JOIN exam_words w ON w.V = "
-                "s.GMObt WHERE StdExamSummary.SchSession = ? AND StdExamSummary.EXID = ? AND "
-                "StdExamSummary.STID = s.STID")
-                .arg(place.arg(QStringLiteral("RS")), place.arg(QStringLiteral("RC")),
-                     place.arg(QStringLiteral("RH")));
-        db.exec(sql, binds);
-    }
-    if (!step(6))
         return cancelled();
 
     result.passed = int(db.scalar(QStringLiteral("SELECT COUNT(*) FROM StdExamSummary WHERE "
@@ -264,8 +162,8 @@ CompileResult RefreshResult(Database &db, const Session &session, const CompileR
                                   {result.schSession, result.exid, Pass})
                             .toLongLong());
     result.failed = result.students - result.passed;
-    if (!step(7))
-        return cancelled();
+    if (server)
+        db.exec(QStringLiteral("SET LOCAL enable_nestloop = DEFAULT"));
     tx.commit();
     step(Steps);
     result.message = QStringLiteral("Result of %1 compiled: %2 students, %3 passed, %4 failed.")

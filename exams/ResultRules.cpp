@@ -66,20 +66,47 @@ bool passes(double percentage, int passingPercent)
     return passesEveryone(passingPercent) || percentage >= passingPercent;
 }
 
+namespace {
+
+// The English ordinal suffixes: the first rule whose remainder of n falls in its range
+// gives the suffix, "th" when none does (11th to 13th, 111th, but 21st, 101st).
+struct Suffix
+{
+    int modulo;
+    int from;
+    int to;
+    const char *text;
+};
+constexpr Suffix kSuffixes[] = {
+    {100, 11, 13, "th"}, {10, 1, 1, "st"}, {10, 2, 2, "nd"}, {10, 3, 3, "rd"}};
+constexpr const char *kOtherSuffix = "th";
+
+} // namespace
+
 QString ordinal(qint64 n)
 {
-    const qint64 lastTwo = n % 100;
-    const qint64 last = n % 10;
-    const char *suffix = "th";
-    if (lastTwo < 11 || lastTwo > 13) {
-        if (last == 1)
-            suffix = "st";
-        else if (last == 2)
-            suffix = "nd";
-        else if (last == 3)
-            suffix = "rd";
+    const char *suffix = kOtherSuffix;
+    for (const Suffix &s : kSuffixes) {
+        const qint64 r = n % s.modulo;
+        if (r >= s.from && r <= s.to) {
+            suffix = s.text;
+            break;
+        }
     }
     return QString::number(n) + QLatin1String(suffix);
+}
+
+QString ordinalSql(const QString &expr, QVariantList &binds)
+{
+    QString sql = QStringLiteral("(CAST(%1 AS TEXT) || CASE").arg(expr);
+    for (const Suffix &s : kSuffixes) {
+        sql += QStringLiteral(" WHEN ") + expr + QStringLiteral(" % ") +
+               QStringLiteral("%1 BETWEEN %2 AND %3 THEN ?").arg(s.modulo).arg(s.from).arg(s.to);
+        binds << QString::fromLatin1(s.text);
+    }
+    sql += QStringLiteral(" ELSE ? END)");
+    binds << QString::fromLatin1(kOtherSuffix);
+    return sql;
 }
 
 } // namespace ResultRules

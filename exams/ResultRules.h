@@ -64,5 +64,7 @@ inline const QString NoPosition = QStringLiteral("-");
 // An English ordinal: 1st, 2nd, 3rd, 4th, 11th, 12th, 13th, 21st, 101st, 111th; 0 gives
 // "0th" (a student without theory marks).
 QString ordinal(qint64 n);
+// The same ordinal of a whole-number SQL expression; the suffixes are appended to binds.
+QString ordinalSql(const QString &expr, QVariantList &binds);
 
 } // namespace ResultRules

@@ -1,8 +1,8 @@
 #include "SummaryUpdate.h"
 
-#include "MarkSql.h"
 #include "ResultCompiler.h"
 #include "ResultRules.h"
+#include "SummaryRebuild.h"
 
 #include "core/Access.h"
 #include "core/Session.h"
@@ -10,9 +10,6 @@
 #include "core/db/Database.h"
 #include "core/db/SqlQuery.h"
 #include "core/db/Transaction.h"
-#include "core/text/NumberWords.h"
-
-#include <utility>
 
 namespace SummaryUpdate {
 
@@ -28,77 +25,13 @@ QList<qint64> examsOf(Database &db, const QString &schSession)
     return out;
 }
 
-// Dense positions (1, 1, 2) by percentage within partition, 0 without theory marks.
-void rank(Database &db, const QString &column, const QString &partition, const QVariantList &key)
-{
-    const QString over =
-        partition.isEmpty()
-            ? QStringLiteral("ORDER BY Percentage DESC")
-            : QStringLiteral("PARTITION BY %1 ORDER BY Percentage DESC").arg(partition);
-    db.exec(QStringLiteral("UPDATE StdExamSummary SET %1 = r.Pos FROM (SELECT STID, CAST(CASE "
-                           "WHEN COALESCE(MObt, 0) = 0 THEN 0 ELSE DENSE_RANK() OVER (%2) END AS "
-                           "VARCHAR(10)) AS Pos FROM StdExamSummary WHERE SchSession = ? AND "
-                           "EXID = ?) r WHERE StdExamSummary.SchSession = ? AND "
-                           "StdExamSummary.EXID = ? AND StdExamSummary.STID = r.STID")
-                .arg(column, over),
-            key + key);
-}
-
 int rebuild(Database &db, const QString &schSession, qint64 exid, int passing)
 {
-    const QVariantList key{schSession, exid};
-    const auto markOf = [&db](const QString &column) {
-        return MarkSql::numberOf(db.dialect(), column);
-    };
-    db.exec(QStringLiteral("DELETE FROM StdExamSummary WHERE SchSession = ? AND EXID = ?"), key);
-    // One row per student: a student moved to another class counts the rows of his present
-    // class, when he has any there.
-    const QString percentage =
-        QStringLiteral("CASE WHEN SUM(e.GMTotal) > 0 THEN SUM(%1) * 100.0 / SUM(e.GMTotal) "
-                       "ELSE 0 END")
-            .arg(markOf(QStringLiteral("e.GMObt")));
-    QVariantList remarkBinds;
-    const QString remark =
-        ResultRules::bandSql(ResultRules::updateRemarks(), percentage, remarkBinds);
-    const int rows = db.exec(
-        QStringLiteral(
-            "INSERT INTO StdExamSummary (EXID, STID, RollNo, ClassID, SecID, SchSession, Mtotal, "
-            "MObt, PMTotal, PMObt, GMTotal, GMObt, Percentage, Remarks) "
-            "SELECT e.EXID, e.STID, MAX(e.RollNo), MAX(e.ClassID), MAX(e.SecID), e.SchSession, "
-            "SUM(e.Mtotal), SUM(%1), SUM(e.PMTotal), SUM(%2), SUM(e.GMTotal), SUM(%3), %4, %5 "
-            "FROM StdExam e WHERE e.SchSession = ? AND e.EXID = ? AND (e.ClassID = (SELECT "
-            "s.ClassID FROM Student s WHERE s.STID = e.STID) OR NOT EXISTS (SELECT 1 FROM StdExam "
-            "o INNER JOIN Student s ON s.STID = o.STID AND s.ClassID = o.ClassID WHERE "
-            "o.SchSession = e.SchSession AND o.EXID = e.EXID AND o.STID = e.STID)) "
-            "GROUP BY e.EXID, e.STID, e.SchSession")
-            .arg(markOf(QStringLiteral("e.MObt")), markOf(QStringLiteral("e.PMObt")),
-                 markOf(QStringLiteral("e.GMObt")), percentage, remark),
-        remarkBinds + key);
-    // above 100 every student passes
-    QVariantList resultBinds{passing, passing};
-    const QString grade =
-        ResultRules::bandSql(ResultRules::grades(), QStringLiteral("Percentage"), resultBinds);
-    db.exec(QStringLiteral("UPDATE StdExamSummary SET Result = CASE WHEN ? > 100 OR "
-                           "Percentage >= ? THEN 'Pass' ELSE 'Fail' END, Grade = %1 "
-                           "WHERE SchSession = ? AND EXID = ?")
-                .arg(grade),
-            resultBinds + key);
-    // the words of each distinct total once
-    QList<double> totals;
-    {
-        SqlQuery q(db, QStringLiteral("SELECT DISTINCT GMObt FROM StdExamSummary WHERE "
-                                      "SchSession = ? AND EXID = ?"));
-        q.exec(key);
-        while (q.next())
-            totals << q.value(0).toDouble();
-    }
-    SqlQuery words(db, QStringLiteral("UPDATE StdExamSummary SET inWords = ? WHERE SchSession = ? "
-                                      "AND EXID = ? AND GMObt = ?"));
-    for (double t : std::as_const(totals))
-        words.exec({NumberToText(t), schSession, exid, t});
-    rank(db, QStringLiteral("PinSec"), QStringLiteral("SecID"), key);
-    rank(db, QStringLiteral("PinClass"), QStringLiteral("ClassID"), key);
-    rank(db, QStringLiteral("PinSch"), QString(), key);
+    db.exec(QStringLiteral("DELETE FROM StdExamSummary WHERE SchSession = ? AND EXID = ?"),
+            {schSession, exid});
+    const SummaryRebuild::Style style = SummaryRebuild::updating();
+    const int rows = SummaryRebuild::insertSummaries(db, schSession, exid, passing, style);
+    SummaryRebuild::placeSummaries(db, schSession, exid, style);
     return rows;
 }
 

@@ -28,7 +28,17 @@
 
 #include <atomic>
 
+#include <time.h>
+
 namespace {
+
+// this process's processor time in milliseconds: all the work of a SQLite run is here
+double processorMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
 
 double memoryMiB(const char *field)
 {
@@ -159,21 +169,27 @@ int main(int argc, char **argv)
         });
         const QString pdf = keep.isEmpty() ? dir.filePath(QStringLiteral("cards.pdf")) : keep;
         t.restart();
+        const double cpu0 = processorMs();
         const PrintRunResult r = WriteReportRun(job, run, pdf);
         const double ms = t.nsecsElapsed() / 1e6;
+        const double cpu = processorMs() - cpu0;
         out << QString::number(r.reports).rightJustified(5) << " cards "
             << QString::number(r.pages).rightJustified(5) << " pages  "
-            << QString::number(ms / qMax(r.pages, 1), 'f', 2) << " ms/page  PDF "
+            << QString::number(ms / qMax(r.pages, 1), 'f', 2) << " ms/page (processor "
+            << QString::number(cpu / qMax(r.pages, 1), 'f', 2) << ")  PDF "
             << QString::number(QFile(pdf).size() / 1048576.0, 'f', 1) << " MiB  RSS after 1/4 "
             << QString::number(quarter, 'f', 1) << " MiB, at the end "
             << QString::number(memoryMiB("VmRSS:"), 'f', 1) << " MiB, peak so far "
             << QString::number(memoryMiB("VmHWM:"), 'f', 1) << " MiB\n";
         // the reading alone: each card's queries and its document, nothing painted
         t.restart();
+        const double readCpu0 = processorMs();
         for (int i = 0; i < n; ++i)
             ReportDocument::build(*db, run.request(*db, session, i));
         out << "      of which reading the data and building the cards: "
-            << QString::number(t.nsecsElapsed() / 1e6 / qMax(n, 1), 'f', 2) << " ms/card\n";
+            << QString::number(t.nsecsElapsed() / 1e6 / qMax(n, 1), 'f', 2)
+            << " ms/card (processor "
+            << QString::number((processorMs() - readCpu0) / qMax(n, 1), 'f', 2) << ")\n";
         out.flush();
     }
     return 0;

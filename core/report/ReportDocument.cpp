@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -140,6 +141,11 @@ namespace {
 void applyRunTimeColumns(ReportLayout &layout, const ReportRequest &request)
 {
     for (int s = 0; s < layout.sectionCount(); ++s) {
+        // the layout shares its items with the loaded one until a set is replaced here
+        const QList<LayoutItem> &shared = std::as_const(layout).items(ReportLayout::Section(s));
+        if (std::none_of(shared.cbegin(), shared.cend(),
+                         [](const LayoutItem &item) { return !item.columnSet.isEmpty(); }))
+            continue;
         QList<LayoutItem> &items = layout.items(ReportLayout::Section(s));
         for (qsizetype i = 0; i < items.size(); ++i) {
             const LayoutItem item = items.at(i);
@@ -207,7 +213,11 @@ ReportDocument ReportDocument::build(Database &db, const ReportRequest &request,
         doc.m_labelTexts.insert(it.key(), it.value().toString());
     }
 
-    const ReportHeader header = ReadReportHeader(db, request.upperCaseName);
+    // a report that shows neither the institution nor its logo reads neither (a certificate
+    // run reads them once for all its pages)
+    const ReportHeader header = request.header || request.logo
+                                    ? ReadReportHeader(db, request.upperCaseName)
+                                    : ReportHeader();
     if (request.header) {
         doc.m_labelTexts.insert(kHeaderLabels.at(0), header.name);
         doc.m_labelTexts.insert(kHeaderLabels.at(1), header.address);

@@ -17,6 +17,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,6 +60,21 @@ QMap<int, QStringList> pdfImagesByPage(const QString &path)
         const QStringList f = line.simplified().split(QLatin1Char(' '));
         if (f.size() > 4 && f.at(2) == QLatin1String("image"))
             out[f.at(0).toInt()] << f.at(3) + QLatin1Char('x') + f.at(4);
+    }
+    return out;
+}
+
+// The PDF objects that hold the images of one size ("WIDTHxHEIGHT"), over all pages.
+QSet<int> pdfImageObjects(const QString &path, const QString &size)
+{
+    QSet<int> out;
+    const QStringList lines = runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path})
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : lines.mid(2)) {
+        const QStringList f = line.simplified().split(QLatin1Char(' '));
+        if (f.size() > 10 && f.at(2) == QLatin1String("image") &&
+            f.at(3) + QLatin1Char('x') + f.at(4) == size)
+            out << f.at(10).toInt();
     }
     return out;
 }
@@ -156,6 +172,9 @@ private Q_SLOTS:
             QCOMPARE(onPage.count(QStringLiteral("120x30")), 1);
             QCOMPARE(onPage.count(QStringLiteral("130x30")), 0);
         }
+        // the signature of every page is stored once, each photograph once
+        QCOMPARE(pdfImageObjects(pdf, QStringLiteral("120x30")).size(), 1);
+        QCOMPARE(pdfImageObjects(pdf, QStringLiteral("40x50")).size(), 3);
     }
 
     void progressReportsShowEveryExaminationOfTheSession()

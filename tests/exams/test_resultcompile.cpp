@@ -46,6 +46,11 @@ void failPlacing(Database &db)
 
 const QStringList kExamTables{"StdExam", "StdExamSummary", "info"};
 
+const std::pair<qint64, const char *> kOrdinals[] = {
+    {0, "0th"},     {1, "1st"},     {2, "2nd"},     {3, "3rd"},      {4, "4th"},   {11, "11th"},
+    {12, "12th"},   {13, "13th"},   {21, "21st"},   {22, "22nd"},    {23, "23rd"}, {101, "101st"},
+    {111, "111th"}, {112, "112th"}, {113, "113th"}, {1002, "1002nd"}};
+
 } // namespace
 
 class TestResultCompile : public QObject
@@ -58,12 +63,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<qint64>("n");
         QTest::addColumn<QString>("text");
-        const QList<std::pair<qint64, const char *>> cases = {
-            {0, "0th"},     {1, "1st"},     {2, "2nd"},     {3, "3rd"},
-            {4, "4th"},     {11, "11th"},   {12, "12th"},   {13, "13th"},
-            {21, "21st"},   {22, "22nd"},   {23, "23rd"},   {101, "101st"},
-            {111, "111th"}, {112, "112th"}, {113, "113th"}, {1002, "1002nd"}};
-        for (const auto &[n, text] : cases)
+        for (const auto &[n, text] : kOrdinals)
             QTest::newRow(text) << n << QString::fromLatin1(text);
     }
     void ordinals()
@@ -71,6 +71,22 @@ private Q_SLOTS:
         QFETCH(qint64, n);
         QFETCH(QString, text);
         QCOMPARE(ResultRules::ordinal(n), text);
+    }
+    // The compiler writes places with the same rule in SQL.
+    void ordinalsInSql()
+    {
+        CompileSchool s;
+        for (const auto &[n, text] : kOrdinals) {
+            QVariantList binds;
+            const QString sql = ResultRules::ordinalSql(QStringLiteral("n"), binds);
+            binds << n; // the placeholder of n follows the suffixes
+            QCOMPARE(
+                s.db->scalar(
+                        QStringLiteral("SELECT %1 FROM (SELECT CAST(? AS BIGINT) AS n) t").arg(sql),
+                        binds)
+                    .toString(),
+                QString::fromLatin1(text));
+        }
     }
 
     // One section; each student's theory mark out of 200.

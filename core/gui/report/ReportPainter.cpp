@@ -26,7 +26,9 @@ int alignFlags(LayoutItem::Align a)
 }
 } // namespace
 
-ReportPainter::ReportPainter(const ReportDocument &doc) : m_doc(doc)
+ReportPainter::ReportPainter(const ReportDocument &doc, ReportPaintCache *cache)
+    : m_doc(doc), m_ownCache(cache ? nullptr : std::make_unique<ReportPaintCache>()),
+      m_cache(cache ? cache : m_ownCache.get())
 {
     // the lines of a section are asked for with every band measured and drawn
     const ReportLayout &layout = m_doc.layout();
@@ -41,13 +43,7 @@ const QList<QList<int>> &ReportPainter::linesOf(Section s) const
 
 QImage ReportPainter::imageFor(const Band &band, int item) const
 {
-    const QByteArray bytes = m_doc.image(band.section, item, band.group, band.row);
-    if (bytes.isEmpty())
-        return {};
-    auto it = m_images.constFind(bytes);
-    if (it == m_images.constEnd())
-        it = m_images.insert(bytes, QImage::fromData(bytes));
-    return *it;
+    return m_cache->image(m_doc.image(band.section, item, band.group, band.row));
 }
 
 QList<ReportPainter::Band> ReportPainter::bands(Section s, int group, int row) const
@@ -93,48 +89,10 @@ QList<int> ReportPainter::lineItems(const Band &band) const
     return linesOf(band.section).at(band.line);
 }
 
-namespace {
-qint64 fontKey(double size, bool bold, bool italic)
-{
-    return qint64(qRound(size * 100)) * 4 + (bold ? 2 : 0) + (italic ? 1 : 0);
-}
-
-qint64 fontKey(const QFont &f)
-{
-    return fontKey(f.pointSizeF(), f.bold(), f.italic());
-}
-} // namespace
-
 QFont ReportPainter::fontFor(const LayoutItem &item, bool heading) const
 {
     const double size = item.size > 0 && !heading ? item.size : m_doc.layout().baseSize();
-    const bool bold = item.bold || heading;
-    const bool italic = item.italic && !heading;
-    const qint64 key = fontKey(size, bold, italic);
-    auto it = m_fonts.constFind(key);
-    if (it == m_fonts.constEnd()) {
-        QFont f;
-        f.setPointSizeF(size);
-        f.setBold(bold);
-        f.setItalic(italic);
-        it = m_fonts.insert(key, f);
-    }
-    return *it;
-}
-
-const QFontMetricsF &ReportPainter::metricsFor(const LayoutItem &item, bool heading,
-                                               const QPaintDevice *device) const
-{
-    if (device != m_metricsDevice) {
-        m_metrics.clear();
-        m_metricsDevice = device;
-    }
-    const QFont font = fontFor(item, heading);
-    const qint64 key = fontKey(font);
-    auto it = m_metrics.constFind(key);
-    if (it == m_metrics.constEnd())
-        it = m_metrics.insert(key, QFontMetricsF(font, device));
-    return *it;
+    return m_cache->font(size, item.bold || heading, item.italic && !heading);
 }
 
 QString ReportPainter::textFor(const Band &band, int item, int page, int pages) const
@@ -157,20 +115,20 @@ double ReportPainter::copyWidth(double width, int copies) const
     return (width - (copies - 1) * mm(kCopyGapMm)) / copies;
 }
 
-double ReportPainter::measure(QPainter &p, const Band &band, double width)
+double ReportPainter::measure(const Band &band, double width)
 {
     if (band.across <= 1)
-        return measureOne(p, band, width);
+        return measureOne(band, width);
     double h = 0;
     for (int k = 0; k < band.across; ++k) {
         Band one = band;
         one.copy = k;
-        h = qMax(h, measureOne(p, one, copyWidth(width, band.across)));
+        h = qMax(h, measureOne(one, copyWidth(width, band.across)));
     }
     return h;
 }
 
-double ReportPainter::measureOne(QPainter &p, const Band &band, double width)
+double ReportPainter::measureOne(const Band &band, double width)
 {
     const Section s = band.line < 0 ? Section::Detail : band.section;
     double h = 0;
@@ -204,18 +162,10 @@ double ReportPainter::measureOne(QPainter &p, const Band &band, double width)
         if (text.isEmpty())
             continue;
         const double w = width * (item.width > 0 ? item.width : 100) / 100 - mm(kGapMm);
-        const bool heading = band.line < 0;
         const int flags = Qt::TextWordWrap | alignFlags(item.align);
-        const QString key = QString::number(fontKey(fontFor(item, heading))) + QLatin1Char('/') +
-                            QString::number(qMax(w, 1.0), 'f', 3) + QLatin1Char('/') +
-                            QString::number(flags) + QLatin1Char('/') + text;
-        auto known = m_textHeights.constFind(key);
-        if (known == m_textHeights.constEnd()) {
-            const QFontMetricsF &fm = metricsFor(item, heading, p.device());
-            known = m_textHeights.insert(
-                key, fm.boundingRect(QRectF(0, 0, qMax(w, 1.0), 1e6), flags, text).height());
-        }
-        h = qMax(h, *known + 2 * mm(kPadMm));
+        const double textHeight =
+            m_cache->textHeight(fontFor(item, band.line < 0), qMax(w, 1.0), flags, text);
+        h = qMax(h, textHeight + 2 * mm(kPadMm));
     }
     return h;
 }
@@ -315,9 +265,7 @@ void ReportPainter::drawOne(QPainter &p, const Band &band, double left, double y
 int ReportPainter::layOut(QPainter &p)
 {
     const QPaintDevice *device = p.device();
-    m_metrics.clear(); // measured anew for this device
-    m_textHeights.clear();
-    m_metricsDevice = device;
+    m_cache->useDevice(device);
     m_dpi = device->logicalDpiY();
     m_width = device->width();
     m_height = device->height();
@@ -326,7 +274,7 @@ int ReportPainter::layOut(QPainter &p)
     auto measured = [&](QList<Band> list) {
         QList<Band> out;
         for (Band &b : list) {
-            b.height = measure(p, b, width);
+            b.height = measure(b, width);
             if (b.height > 0)
                 out << b;
         }

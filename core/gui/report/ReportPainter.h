@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ReportPaintCache.h"
+
 #include "core/report/ReportDocument.h"
 
 #include <QFont>
@@ -9,6 +11,7 @@
 #include <QList>
 
 #include <functional>
+#include <memory>
 
 class QPagedPaintDevice;
 class QPaintDevice;
@@ -20,7 +23,8 @@ class QPainter;
 class ReportPainter
 {
 public:
-    explicit ReportPainter(const ReportDocument &doc);
+    // cache: shared by the painters of a print run; without one the painter keeps its own.
+    explicit ReportPainter(const ReportDocument &doc, ReportPaintCache *cache = nullptr);
 
     // Paints every page on a printer or PDF writer whose page layout is already set.
     // Returns the number of pages, 0 when the device cannot be painted on.
@@ -67,8 +71,8 @@ private:
 
     // The width of each of copies side by side on a line of width.
     double copyWidth(double width, int copies) const;
-    double measure(QPainter &p, const Band &band, double width);
-    double measureOne(QPainter &p, const Band &band, double width);
+    double measure(const Band &band, double width);
+    double measureOne(const Band &band, double width);
     void draw(QPainter &p, const Band &band, double y, double width, int page, int pages) const;
     void drawOne(QPainter &p, const Band &band, double left, double y, double width, int page,
                  int pages) const;
@@ -78,8 +82,6 @@ private:
     QList<Band> detailBands(int group, int row) const;
     QList<int> lineItems(const Band &band) const;
     QFont fontFor(const LayoutItem &item, bool heading) const;
-    const QFontMetricsF &metricsFor(const LayoutItem &item, bool heading,
-                                    const QPaintDevice *device) const;
     QString textFor(const Band &band, int item, int page, int pages) const;
     double mm(double millimetres) const { return millimetres * m_dpi / 25.4; }
 
@@ -87,14 +89,10 @@ private:
     // An image item's picture, decoded once; null when it shows nothing.
     QImage imageFor(const Band &band, int item) const;
 
-    mutable QHash<QByteArray, QImage> m_images; // by the picture's bytes
-    // the few fonts of a report and their metrics on the device laid out for, by size and style
-    mutable QHash<qint64, QFont> m_fonts;
-    mutable QHash<qint64, QFontMetricsF> m_metrics;
-    mutable const QPaintDevice *m_metricsDevice = nullptr;
-    // the height a text needs in a box of a width and font: the copies of a receipt and its
-    // repeated labels and amounts are measured once
-    QHash<QString, double> m_textHeights;
+    // decoded pictures, fonts and measured texts: the copies of a receipt and its repeated
+    // labels and amounts are measured once
+    std::unique_ptr<ReportPaintCache> m_ownCache;
+    ReportPaintCache *m_cache;
     QList<QList<QList<int>>> m_lines; // the printed lines of every section
     double m_dpi = 96;
     double m_width = 0;

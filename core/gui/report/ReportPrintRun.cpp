@@ -35,6 +35,8 @@ PrintRunResult paintRun(JobContext &job, int count, const Documents &documents,
                         const std::function<void(const ReportDocument &)> &beginFirst)
 {
     PrintRunResult result;
+    // the logo and signatures of every page decode once (and a PDF then holds them once)
+    ReportPaintCache cache;
     for (int i = 0; i < count && !result.cancelled; ++i) {
         if (job.isCancelled()) {
             result.cancelled = true;
@@ -43,7 +45,7 @@ PrintRunResult paintRun(JobContext &job, int count, const Documents &documents,
         const ReportDocument doc = documents(i);
         if (i == 0)
             beginFirst(doc);
-        ReportPainter paint(doc);
+        ReportPainter paint(doc, &cache);
         const int before = result.pages;
         const int drawn = paint.paint(painter, device, i > 0, [&](int painted, int pages) {
             // a report counts as done with its last page
