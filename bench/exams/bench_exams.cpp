@@ -168,7 +168,7 @@ int main(int argc, char **argv)
         session.loadGlobals();
         db->exec(db->isPostgres() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
 
-        Cost compile, bare, again;
+        Cost compile, bare, bareMarks, again;
         for (int round = 1; round <= rounds; ++round) {
             out << "round " << round << "\n";
             // the marks as the marks entry leaves them: no subject remarks yet
@@ -180,10 +180,11 @@ int main(int argc, char **argv)
                 [&] { r = RefreshResult(*db, session, {}); }));
             if (r.students != students)
                 throw std::runtime_error("the compile did not give every student a result");
-            QList<QVariantList> rows;
-            QStringList cols;
-            {
-                SqlQuery q(*db, QStringLiteral("SELECT * FROM StdExamSummary WHERE EXID = ?"));
+            // what the compile wrote, read back and deleted so that it can be written again
+            // bare: the summaries, and the mark rows it rewrote (totals, subject remarks)
+            const auto takeRows = [&](const QString &table, QStringList &cols) {
+                QList<QVariantList> rows;
+                SqlQuery q(*db, QStringLiteral("SELECT * FROM %1 WHERE EXID = ?").arg(table));
                 q.exec({Exam});
                 for (int i = 0; i < q.record().count(); ++i)
                     cols << q.record().fieldName(i);
@@ -193,14 +194,25 @@ int main(int argc, char **argv)
                         row << q.value(i);
                     rows << row;
                 }
-            }
-            db->exec(QStringLiteral("DELETE FROM StdExamSummary"));
+                db->exec(QStringLiteral("DELETE FROM %1 WHERE EXID = ?").arg(table), {Exam});
+                return rows;
+            };
+            const QString how =
+                db->isPostgres() ? QStringLiteral("COPY") : QStringLiteral("sqlite3 prepared");
+            QStringList cols;
+            const QList<QVariantList> rows = takeRows(QStringLiteral("StdExamSummary"), cols);
             bare.keepBest(
                 time(QStringLiteral("bulk write of the same %1 summary rows (%2)")
                          .arg(rows.size())
-                         .arg(db->isPostgres() ? QStringLiteral("COPY")
-                                               : QStringLiteral("sqlite3 prepared")),
+                         .arg(how),
                      [&] { bulkWrite(*db, QStringLiteral("StdExamSummary"), cols, rows); }));
+            QStringList markCols;
+            const QList<QVariantList> markRows = takeRows(QStringLiteral("StdExam"), markCols);
+            bareMarks.keepBest(
+                time(QStringLiteral("bulk write of the same %1 mark rows (%2)")
+                         .arg(markRows.size())
+                         .arg(how),
+                     [&] { bulkWrite(*db, QStringLiteral("StdExam"), markCols, markRows); }));
             again.keepBest(time(QStringLiteral("compile again, marks unchanged"),
                                 [&] { RefreshResult(*db, session, {}); }));
         }
@@ -214,6 +226,12 @@ int main(int argc, char **argv)
         if (!db->isPostgres())
             out << "   processor time: " << ratio(compile.cpu, bare.cpu);
         out << "\nratio compile again / bulk write:  " << ratio(again.wall, bare.wall) << "\n";
+        // the compile also rewrites every mark row; against a bulk write of all it writes
+        out << "ratio compile / bulk write of the summaries and mark rows: "
+            << ratio(compile.wall, bare.wall + bareMarks.wall);
+        if (!db->isPostgres())
+            out << "   processor time: " << ratio(compile.cpu, bare.cpu + bareMarks.cpu);
+        out << "\n";
     } catch (const std::exception &e) {
         QTextStream(stderr) << e.what() << "\n";
         return 1;
