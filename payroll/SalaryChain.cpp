@@ -4,6 +4,7 @@
 #include "core/Refusal.h"
 #include "core/db/DataHelpers.h"
 #include "core/db/Database.h"
+#include "core/db/SerialLocks.h"
 #include "core/db/SqlQuery.h"
 #include "core/db/Transaction.h"
 
@@ -32,21 +33,18 @@ void lockEmployees(Database &db, const QList<qint64> &eids)
 {
     if (!db.isPostgres() || eids.isEmpty())
         return;
+    // the IDs are numbers written in: a statement without values is one round trip
     QStringList ids;
     for (qint64 eid : eids)
         ids << QString::number(eid);
-    db.exec(QStringLiteral("SELECT EID FROM Emp WHERE EID = ANY(CAST(? AS BIGINT[])) ORDER BY EID "
-                           "FOR NO KEY UPDATE"),
-            {QStringLiteral("{%1}").arg(ids.join(QLatin1Char(',')))});
+    db.exec(QStringLiteral("SELECT EID FROM Emp WHERE EID = ANY(CAST('{%1}' AS BIGINT[])) ORDER "
+                           "BY EID FOR NO KEY UPDATE")
+                .arg(ids.join(QLatin1Char(','))));
 }
 
 void lockSerials(Transaction &tx)
 {
-    // the maxima are not used: the locks are
-    NextSerialWhere(tx, QStringLiteral("MonthSalary"), QStringLiteral("SNO"),
-                    QStringLiteral("EID = ?"), {-1});
-    NextSerialWhere(tx, QStringLiteral("Advance"), QStringLiteral("SNO"), QStringLiteral("EID = ?"),
-                    {-1});
+    LockSerials(tx, {QStringLiteral("MonthSalary"), QStringLiteral("Advance")});
 }
 
 namespace {

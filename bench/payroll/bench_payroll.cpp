@@ -69,8 +69,9 @@ QList<Staff> makeStaff(Database &db, int count)
     return staff;
 }
 
-// H closed months before `first`: each month's salary paid in full, its recovery and deposit
-// in the ledgers; an advance of 1,000 a month more than recovered keeps every advance open.
+// The advances given, then H closed months before `first` (none for 0): each month's salary
+// paid in full, its recovery and deposit in the ledgers; an advance of 1,000 a month more
+// than recovered keeps every advance open.
 void buildHistory(Database &db, const QList<Staff> &staff, const Month &first, int months,
                   const QString &session)
 {
@@ -137,16 +138,21 @@ void buildHistory(Database &db, const QList<Staff> &staff, const Month &first, i
                 security << QVariantList{s.eid, m.toString(), m.day(28), s.dsec, 0, m.toString()};
         }
     }
-    bulkWrite(db, QStringLiteral("MonthCrt"), {"SNO", "Mont", "Yr", "MonthNo", "Clos"}, monthRows);
-    bulkWrite(db, QStringLiteral("MonthSalary"),
-              {"SNO",  "EID",   "Name",  "Mont",  "MonthNo", "MCNo", "SchSession", "Dat",
-               "GPay", "Dys",   "Pay",   "PrevC", "Pother",  "DAdv", "DOP",        "Dother",
-               "DSec", "Total", "PrevT", "Paid",  "Bal",     "Clos"},
-              salaries);
-    bulkWrite(db, QStringLiteral("Advance"),
-              {"SNO", "EID", "Name", "Mont", "Dat", "Credit", "Debit", "Bal", "USR"}, advances);
-    bulkWrite(db, QStringLiteral("StaffSecurity"),
-              {"EID", "Mont", "dat", "Security", "Paid", "DedMont"}, security);
+    const auto write = [&](const QString &table, const QStringList &cols,
+                           const QList<QVariantList> &rows) {
+        if (!rows.isEmpty())
+            bulkWrite(db, table, cols, rows);
+    };
+    write(QStringLiteral("MonthCrt"), {"SNO", "Mont", "Yr", "MonthNo", "Clos"}, monthRows);
+    write(QStringLiteral("MonthSalary"),
+          {"SNO",  "EID",   "Name",  "Mont",  "MonthNo", "MCNo", "SchSession", "Dat",
+           "GPay", "Dys",   "Pay",   "PrevC", "Pother",  "DAdv", "DOP",        "Dother",
+           "DSec", "Total", "PrevT", "Paid",  "Bal",     "Clos"},
+          salaries);
+    write(QStringLiteral("Advance"),
+          {"SNO", "EID", "Name", "Mont", "Dat", "Credit", "Debit", "Bal", "USR"}, advances);
+    write(QStringLiteral("StaffSecurity"), {"EID", "Mont", "dat", "Security", "Paid", "DedMont"},
+          security);
     db.exec(db.isPostgres() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
 }
 
@@ -289,9 +295,13 @@ int main(int argc, char **argv)
         // without history first, then the same staff with it: flat means the same figures
         for (int months : history > 0 ? QList<int>{0, history} : QList<int>{0}) {
             removeMonth();
+            // the advances are given again before the history
+            db->exec(QStringLiteral("DELETE FROM Advance"));
             if (months > 0)
                 time(QStringLiteral("history: %1 closed months in bulk").arg(months),
                      [&] { buildHistory(*db, staff, month, months, session.CurSession); });
+            else
+                buildHistory(*db, staff, month, 0, session.CurSession);
             out << "== " << months << " months of history: "
                 << CountRecords(*db, QStringLiteral("MonthSalary"), QString()) << " salaries, "
                 << CountRecords(*db, QStringLiteral("Advance"), QString()) << " advance entries, "
