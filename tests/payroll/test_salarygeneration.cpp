@@ -274,6 +274,10 @@ private Q_SLOTS:
             // the sheet changed after the generation: a second run follows it
             s.db->exec(QStringLiteral("UPDATE BalSheet SET DSec = 100, Pay = 26000 WHERE EID = 1"));
             run(Feb);
+            // every deduction row of the month goes at once
+            s.db->exec(QStringLiteral("UPDATE BalSheet SET DSec = 0"));
+            run(Feb);
+            QCOMPARE(CountRecords(*s.db, "StaffSecurity", "DedMont = 'Feb-2025'"), qint64(0));
             QCOMPARE(violations(s), QString());
             const QStringList rows = s.rows();
             if (first.isEmpty())
