@@ -3,7 +3,10 @@
 #include "core/Month.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
+
+#include <optional>
 
 class Database;
 class Transaction;
@@ -22,6 +25,8 @@ qint64 total(qint64 pay, qint64 prevC, qint64 pother, qint64 dadv, qint64 dop, q
 // Serialises writers of one employee's salary, advance and security rows until the end of
 // the transaction (a row lock on a server; SQLite's write lock does it already).
 void lockEmployee(Database &db, qint64 eid);
+// The same for many employees at once, taken in the order of their IDs.
+void lockEmployees(Database &db, const QList<qint64> &eids);
 // Holds the serial numbers of salary rows and advance entries until the end of the
 // transaction. A writer that takes them takes them before any employee's lock.
 void lockSerials(Transaction &tx);
@@ -48,6 +53,51 @@ void setSecurityDeduction(Database &db, qint64 eid, const Month &month, qint64 a
 
 // Recomputes the advance ledger's running balances from serial fromSno on (all for 0).
 void recomputeAdvanceLedger(Database &db, qint64 eid, qint64 fromSno = 0);
+
+// The rules above on rows already read, for writers that read and write many employees at
+// once. The functions that take a Database use them too.
+
+// What the month's recovery rows (debits under the month, by serial) become for amount.
+struct RecoveryChange
+{
+    enum Action { None, Insert, Update, Delete } action = None;
+    qint64 sno = 0;          // the row kept (Update) or removed first (Delete)
+    QList<qint64> extraSnos; // further recovery rows of the month, removed
+    bool recompute() const { return action != None; }
+};
+RecoveryChange recoveryChange(const QList<std::pair<qint64, qint64>> &monthRows, qint64 amount);
+
+// A ledger row as the running balance reads it; bal is empty where the column is null.
+struct LedgerRow
+{
+    qint64 sno = 0;
+    qint64 credit = 0;
+    qint64 debit = 0;
+    std::optional<qint64> bal;
+};
+// Each row's balance from bal on; returns the rows whose stored balance changes.
+QList<std::pair<qint64, qint64>> runningBalances(const QList<LedgerRow> &rows, qint64 bal);
+
+// What the month's security deduction row does for amount, given the row's current amount.
+enum class SecurityChange { None, Insert, Update, Delete };
+SecurityChange securityChange(const std::optional<qint64> &current, qint64 amount);
+// Throws Refusal when lowering the month's deduction leaves the deposit (depositAfter)
+// below what has been paid back.
+void checkSecurityLowering(qint64 depositAfter, qint64 paid, const Month &month, qint64 amount);
+
+// A salary row as the carried balance reads it; a value is empty where the column is null.
+struct CarryRow
+{
+    qint64 sno = 0;
+    qint64 total = 0;
+    std::optional<qint64> prevT, paid, bal;
+};
+struct CarriedRow
+{
+    qint64 sno, prevT, paid, bal;
+};
+// PrevT and Bal row by row from the balance carried in; returns the rows that change.
+QList<CarriedRow> carry(const QList<CarryRow> &rows, qint64 carried);
 
 } // namespace SalaryChain
 

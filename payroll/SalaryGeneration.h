@@ -14,11 +14,11 @@ struct SalaryGenerationRequest
 {
     Month month;
     // Employees written per transaction; each employee is all-or-nothing within it.
-    int batchSize = 50;
+    int batchSize = 250;
     // Called after each batch; returning false stops after that batch.
     std::function<bool(int done, int total)> progress;
-    // Runs inside an employee's transaction once his salary row is written (tests inject
-    // failures here).
+    // Runs inside an employee's transaction once his salary row is written, before his
+    // ledgers (tests inject failures here). A batch's salary rows are written together.
     std::function<void(qint64 eid)> afterSalaryRow;
 };
 

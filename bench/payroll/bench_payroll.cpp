@@ -1,12 +1,12 @@
 // Times a salary month against the fastest honest write of the same rows on the same engine:
 //   bench_payroll [--db URL-of-an-empty-database] [--staff N] [--history-months H] [--rounds R]
 // Every employee has a salary sheet; a third repay an advance and a third have security
-// withheld. --history-months H (default 60) first gives every employee H closed, paid months
-// with their ledger rows, written in bulk. Each round generates the month after the history
-// for everyone, then writes the same MonthSalary, Advance and StaffSecurity rows again in
-// one bulk write (one prepared statement in one transaction through SQLite's own interface;
-// COPY on PostgreSQL), and re-generates the month. Without --db it uses a new SQLite file in
-// the temporary folder.
+// withheld. The rounds run first without history, then again after every employee is given
+// H closed, paid months (default 60) with their ledger rows, written in bulk. Each round
+// generates the month after the history for everyone, then writes the same MonthSalary,
+// Advance and StaffSecurity rows again in one bulk write (one prepared statement per table
+// through SQLite's own interface; COPY on PostgreSQL), and re-generates the month. Without
+// --db it uses a new SQLite file in the temporary folder.
 #include "core/Session.h"
 #include "core/db/DataHelpers.h"
 #include "core/db/Database.h"
@@ -19,12 +19,16 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <functional>
 #include <stdexcept>
+
+#include <ctime>
+#include <unistd.h>
 
 namespace {
 
@@ -65,8 +69,9 @@ QList<Staff> makeStaff(Database &db, int count)
     return staff;
 }
 
-// H closed months before `first`: each month's salary paid in full, its recovery and deposit
-// in the ledgers; an advance of 1,000 a month more than recovered keeps every advance open.
+// The advances given, then H closed months before `first` (none for 0): each month's salary
+// paid in full, its recovery and deposit in the ledgers; an advance of 1,000 a month more
+// than recovered keeps every advance open.
 void buildHistory(Database &db, const QList<Staff> &staff, const Month &first, int months,
                   const QString &session)
 {
@@ -133,16 +138,21 @@ void buildHistory(Database &db, const QList<Staff> &staff, const Month &first, i
                 security << QVariantList{s.eid, m.toString(), m.day(28), s.dsec, 0, m.toString()};
         }
     }
-    bulkWrite(db, QStringLiteral("MonthCrt"), {"SNO", "Mont", "Yr", "MonthNo", "Clos"}, monthRows);
-    bulkWrite(db, QStringLiteral("MonthSalary"),
-              {"SNO",  "EID",   "Name",  "Mont",  "MonthNo", "MCNo", "SchSession", "Dat",
-               "GPay", "Dys",   "Pay",   "PrevC", "Pother",  "DAdv", "DOP",        "Dother",
-               "DSec", "Total", "PrevT", "Paid",  "Bal",     "Clos"},
-              salaries);
-    bulkWrite(db, QStringLiteral("Advance"),
-              {"SNO", "EID", "Name", "Mont", "Dat", "Credit", "Debit", "Bal", "USR"}, advances);
-    bulkWrite(db, QStringLiteral("StaffSecurity"),
-              {"EID", "Mont", "dat", "Security", "Paid", "DedMont"}, security);
+    const auto write = [&](const QString &table, const QStringList &cols,
+                           const QList<QVariantList> &rows) {
+        if (!rows.isEmpty())
+            bulkWrite(db, table, cols, rows);
+    };
+    write(QStringLiteral("MonthCrt"), {"SNO", "Mont", "Yr", "MonthNo", "Clos"}, monthRows);
+    write(QStringLiteral("MonthSalary"),
+          {"SNO",  "EID",   "Name",  "Mont",  "MonthNo", "MCNo", "SchSession", "Dat",
+           "GPay", "Dys",   "Pay",   "PrevC", "Pother",  "DAdv", "DOP",        "Dother",
+           "DSec", "Total", "PrevT", "Paid",  "Bal",     "Clos"},
+          salaries);
+    write(QStringLiteral("Advance"),
+          {"SNO", "EID", "Name", "Mont", "Dat", "Credit", "Debit", "Bal", "USR"}, advances);
+    write(QStringLiteral("StaffSecurity"), {"EID", "Mont", "dat", "Security", "Paid", "DedMont"},
+          security);
     db.exec(db.isPostgres() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
 }
 
@@ -169,6 +179,47 @@ QList<QVariantList> readRows(Database &db, const QString &table, const QString &
 
 } // namespace
 
+namespace {
+
+// Wall time, and processor time: this process's, and on a server on this computer its
+// backend's too, so that a busy computer shows in the wall time and not in the work done.
+struct Cost
+{
+    double wall = 1e18;
+    double cpu = 1e18;
+    void keepBest(const Cost &c)
+    {
+        wall = qMin(wall, c.wall);
+        cpu = qMin(cpu, c.cpu);
+    }
+};
+
+double processCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// A local server backend's user + system time from /proc; -1 when it cannot be read.
+double backendCpuMs(qint64 pid)
+{
+    if (pid <= 0)
+        return -1;
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = f.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    // fields 14 and 15 of the line, counted after the name
+    return (fields.at(11).toDouble() + fields.at(12).toDouble()) * 1000.0 /
+           double(sysconf(_SC_CLK_TCK));
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -191,18 +242,31 @@ int main(int argc, char **argv)
     const DbUrl url = dbText.isEmpty() ? DbUrl::sqliteFile(dir.filePath(QStringLiteral("bench.db")))
                                        : DbUrl::parse(dbText);
     QTextStream out(stdout);
+    qint64 backend = 0;
+    const auto cpuNow = [&] {
+        const double server = backendCpuMs(backend);
+        return processCpuMs() + qMax(server, 0.0);
+    };
     const auto time = [&](const QString &what, const std::function<void()> &work) {
         QElapsedTimer t;
+        const double cpu0 = cpuNow();
         t.start();
         work();
-        const double ms = t.nsecsElapsed() / 1e6;
-        out << what.leftJustified(56) << QString::number(ms, 'f', 1).rightJustified(10) << " ms\n";
+        const Cost c{t.nsecsElapsed() / 1e6, cpuNow() - cpu0};
+        out << what.leftJustified(56) << QString::number(c.wall, 'f', 1).rightJustified(10)
+            << " ms   (processor " << QString::number(c.cpu, 'f', 1) << " ms)\n";
         out.flush();
-        return ms;
+        return c;
     };
     try {
         auto db = Database::open(url);
         out << url.toString() << "  " << db->serverVersion() << "\n";
+        if (db->isPostgres()) {
+            backend = db->scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+            out << (backendCpuMs(backend) < 0
+                        ? "processor time: this process only (the server is elsewhere)\n"
+                        : "processor time: this process and its server backend\n");
+        }
         InstallOptions opt;
         opt.adminPassword = QStringLiteral("bench-admin");
         SchemaInstaller::install(*db, opt);
@@ -211,67 +275,99 @@ int main(int argc, char **argv)
         session.CurUserName = QStringLiteral("bench");
         const Month month(2025, 1);
         const QList<Staff> staff = makeStaff(*db, staffCount);
-        if (history > 0)
-            time(QStringLiteral("history: %1 closed months in bulk").arg(history),
-                 [&] { buildHistory(*db, staff, month, history, session.CurSession); });
-        out << "history rows: " << CountRecords(*db, QStringLiteral("MonthSalary"), QString())
-            << " salaries, " << CountRecords(*db, QStringLiteral("Advance"), QString())
-            << " advance entries, " << CountRecords(*db, QStringLiteral("StaffSecurity"), QString())
-            << " security entries\n";
 
         const QString m = month.toString();
         const QString recovery = QStringLiteral("Mont = ? AND Debit <> 0");
-        double bestGen = 1e18;
-        double bestBare = 1e18;
-        for (int round = 1; round <= rounds; ++round) {
-            out << "round " << round << "\n";
+        const auto removeMonth = [&] {
             db->exec(QStringLiteral("DELETE FROM MonthSalary WHERE Mont = ?"), {m});
             db->exec(QStringLiteral("DELETE FROM Advance WHERE %1").arg(recovery), {m});
             db->exec(QStringLiteral("DELETE FROM StaffSecurity WHERE DedMont = ?"), {m});
             db->exec(QStringLiteral("DELETE FROM MonthCrt WHERE Mont = ?"), {m});
             db->exec(QStringLiteral("UPDATE BalSheet SET DAdv = CASE WHEN EID % 3 = 0 THEN 1000 "
                                     "ELSE 0 END"));
+        };
+        struct Part
+        {
+            int months;
+            Cost gen, bulk, regen;
+        };
+        QList<Part> parts;
+        // without history first, then the same staff with it: flat means the same figures
+        for (int months : history > 0 ? QList<int>{0, history} : QList<int>{0}) {
+            removeMonth();
+            // the advances are given again before the history
+            db->exec(QStringLiteral("DELETE FROM Advance"));
+            if (months > 0)
+                time(QStringLiteral("history: %1 closed months in bulk").arg(months),
+                     [&] { buildHistory(*db, staff, month, months, session.CurSession); });
+            else
+                buildHistory(*db, staff, month, 0, session.CurSession);
+            out << "== " << months << " months of history: "
+                << CountRecords(*db, QStringLiteral("MonthSalary"), QString()) << " salaries, "
+                << CountRecords(*db, QStringLiteral("Advance"), QString()) << " advance entries, "
+                << CountRecords(*db, QStringLiteral("StaffSecurity"), QString())
+                << " security entries\n";
+            Part part{months, {}, {}, {}};
+            for (int round = 1; round <= rounds; ++round) {
+                out << "round " << round << "\n";
+                removeMonth();
+                SalaryGenerationRequest req;
+                req.month = month;
+                int generated = 0;
+                part.gen.keepBest(
+                    time(QStringLiteral("generate %1 for %2 staff").arg(m).arg(staffCount),
+                         [&] { generated = generateSalaries(*db, session, req).generated; }));
+                if (generated != staffCount)
+                    throw std::runtime_error("the generation did not write every salary");
 
-            SalaryGenerationRequest req;
-            req.month = month;
-            int generated = 0;
-            bestGen = qMin(
-                bestGen, time(QStringLiteral("generate %1 for %2 staff").arg(m).arg(staffCount),
-                              [&] { generated = generateSalaries(*db, session, req).generated; }));
-            if (generated != staffCount)
-                throw std::runtime_error("the generation did not write every salary");
-
-            QStringList salaryCols, advanceCols, securityCols;
-            const auto salaries = readRows(*db, QStringLiteral("MonthSalary"),
-                                           QStringLiteral("Mont = ?"), {m}, &salaryCols);
-            const auto advances =
-                readRows(*db, QStringLiteral("Advance"), recovery, {m}, &advanceCols);
-            const auto security = readRows(*db, QStringLiteral("StaffSecurity"),
-                                           QStringLiteral("DedMont = ?"), {m}, &securityCols);
-            db->exec(QStringLiteral("DELETE FROM MonthSalary WHERE Mont = ?"), {m});
-            db->exec(QStringLiteral("DELETE FROM Advance WHERE %1").arg(recovery), {m});
-            db->exec(QStringLiteral("DELETE FROM StaffSecurity WHERE DedMont = ?"), {m});
-            bestBare = qMin(
-                bestBare,
-                time(QStringLiteral("bulk write of the same %1 rows (%2)")
-                         .arg(salaries.size() + advances.size() + security.size())
-                         .arg(db->isPostgres() ? QStringLiteral("COPY")
-                                               : QStringLiteral("sqlite3 prepared")),
-                     [&] {
-                         bulkWrite(*db, QStringLiteral("MonthSalary"), salaryCols, salaries);
-                         bulkWrite(*db, QStringLiteral("Advance"), advanceCols, advances);
-                         bulkWrite(*db, QStringLiteral("StaffSecurity"), securityCols, security);
-                     }));
-            time(QStringLiteral("re-generate %1 (every salary exists)").arg(m),
-                 [&] { generateSalaries(*db, session, req); });
+                QStringList salaryCols, advanceCols, securityCols;
+                const auto salaries = readRows(*db, QStringLiteral("MonthSalary"),
+                                               QStringLiteral("Mont = ?"), {m}, &salaryCols);
+                const auto advances =
+                    readRows(*db, QStringLiteral("Advance"), recovery, {m}, &advanceCols);
+                const auto security = readRows(*db, QStringLiteral("StaffSecurity"),
+                                               QStringLiteral("DedMont = ?"), {m}, &securityCols);
+                db->exec(QStringLiteral("DELETE FROM MonthSalary WHERE Mont = ?"), {m});
+                db->exec(QStringLiteral("DELETE FROM Advance WHERE %1").arg(recovery), {m});
+                db->exec(QStringLiteral("DELETE FROM StaffSecurity WHERE DedMont = ?"), {m});
+                part.bulk.keepBest(time(
+                    QStringLiteral("bulk write of the same %1 rows (%2)")
+                        .arg(salaries.size() + advances.size() + security.size())
+                        .arg(db->isPostgres() ? QStringLiteral("COPY")
+                                              : QStringLiteral("sqlite3 prepared")),
+                    [&] {
+                        bulkWrite(*db, QStringLiteral("MonthSalary"), salaryCols, salaries);
+                        bulkWrite(*db, QStringLiteral("Advance"), advanceCols, advances);
+                        bulkWrite(*db, QStringLiteral("StaffSecurity"), securityCols, security);
+                    }));
+                part.regen.keepBest(
+                    time(QStringLiteral("re-generate %1 (every salary exists)").arg(m),
+                         [&] { generateSalaries(*db, session, req); }));
+            }
+            parts << part;
         }
         QStringList broken;
         time(QStringLiteral("salary check of the whole database"),
              [&] { broken = checkSalaries(*db); });
         out << "salary check: " << broken.size() << " violation(s)\n";
-        out << "best of " << rounds << " rounds: generation " << QString::number(bestGen, 'f', 1)
-            << " ms, bulk write " << QString::number(bestBare, 'f', 1) << " ms, ratio "
-            << QString::number(bestGen / bestBare, 'f', 2) << "\n";
+
+        const auto ratio = [](double a, double b) { return QString::number(a / b, 'f', 2); };
+        out << "best of " << rounds << " rounds, wall (processor) in ms:\n";
+        for (const Part &p : parts) {
+            out << "  " << p.months << " months of history: generation "
+                << QString::number(p.gen.wall, 'f', 1) << " (" << QString::number(p.gen.cpu, 'f', 1)
+                << "), bulk write " << QString::number(p.bulk.wall, 'f', 1) << " ("
+                << QString::number(p.bulk.cpu, 'f', 1) << "), re-generation "
+                << QString::number(p.regen.wall, 'f', 1) << " ("
+                << QString::number(p.regen.cpu, 'f', 1) << ")\n";
+            out << "    generation / bulk write: " << ratio(p.gen.wall, p.bulk.wall) << " wall, "
+                << ratio(p.gen.cpu, p.bulk.cpu) << " processor (goal <= 3)\n";
+        }
+        if (parts.size() == 2)
+            out << "  with history / without: generation "
+                << ratio(parts[1].gen.wall, parts[0].gen.wall) << " wall, "
+                << ratio(parts[1].gen.cpu, parts[0].gen.cpu)
+                << " processor (goal about 1.2 at most)\n";
         return broken.isEmpty() ? 0 : 1;
     } catch (const std::exception &e) {
         out << "failed: " << e.what() << "\n";

@@ -1,4 +1,5 @@
 #include "DataHelpers.h"
+#include "SerialLocks.h"
 
 #include "Database.h"
 #include "SqlQuery.h"
@@ -26,12 +27,17 @@ qint64 maxPlusOne(Database &db, const QString &table, const QString &field,
     return v.isNull() ? 1 : v.toLongLong() + 1;
 }
 
+QString serialLockKey(const QString &table)
+{
+    return QStringLiteral("serial:") + table.toLower();
+}
+
 void lockSerial(Transaction &tx, const QString &table)
 {
     Database &db = tx.db();
     const QString lock = db.dialect().serialLock();
     if (!lock.isEmpty())
-        db.scalar(lock, {QStringLiteral("serial:") + table.toLower()});
+        db.scalar(lock, {serialLockKey(table)});
 }
 } // namespace
 
@@ -66,6 +72,25 @@ qint64 NextSerialWhere(Transaction &tx, const QString &table, const QString &fie
     Database::checkIdentifier(table);
     lockSerial(tx, table);
     return maxPlusOne(tx.db(), table, field, condition, binds);
+}
+
+void LockSerials(Transaction &tx, const QStringList &tables)
+{
+    Database &db = tx.db();
+    const QString lock = db.dialect().serialLock();
+    const QString select = QStringLiteral("SELECT ");
+    if (lock.isEmpty() || tables.isEmpty())
+        return;
+    if (!lock.startsWith(select))
+        throw std::logic_error("the serial lock is not a SELECT");
+    // the keys are checked table names, written in as text: a statement without values is
+    // one round trip, where a prepared one is three
+    QStringList calls;
+    for (const QString &table : tables)
+        calls << lock.mid(select.size())
+                     .replace(QLatin1Char('?'), QStringLiteral("'%1'").arg(serialLockKey(
+                                                    Database::checkIdentifier(table))));
+    db.exec(QStringLiteral("SELECT ") + calls.join(QStringLiteral(", ")));
 }
 
 qint64 NextSerialWhereStrict(Transaction &tx, const QString &table, const QString &field,

@@ -102,8 +102,8 @@ void SalaryGenForm::generate()
         messages().error(this, kTitle, e.message());
         return;
     }
-    // Cancel is heard between batches; small ones keep it prompt
-    req.batchSize = 20;
+    // Cancel is heard between batches; a batch of 100 takes a fraction of a second
+    req.batchSize = 100;
     m_job = JobRunner::run(
         this, context(), windowTitle(),
         [req](JobContext &job) mutable {

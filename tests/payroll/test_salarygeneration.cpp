@@ -242,6 +242,101 @@ private Q_SLOTS:
         QCOMPARE(violations(s), QString());
     }
 
+    // Employees are read and written a batch at a time; the batch size never changes a figure.
+    void batchesGiveTheSameRows()
+    {
+        QStringList first;
+        for (int batchSize : {1, 2, 250}) {
+            PayrollSchool s;
+            s.addEmployee(1, "Teacher", 25000, {1000, 500, 0, 0, 0, 0});
+            s.giveAdvance(1, 1500);
+            s.addEmployee(2, "Clerk", 12000, {3000, 300, 100, 40, 50, 20});
+            s.giveAdvance(2, 800);
+            s.addEmployee(3, "Guard", 9000, {0, 200, 0, 0, 0, 0});
+            s.addEmployee(4, "New Clerk", 0, {}, false);
+            s.addEmployee(5, "Driver", 15000, {500, 0, 0, 0, 0, 0});
+            const auto run = [&](const Month &m) {
+                SalaryGenerationRequest r;
+                r.month = m;
+                r.batchSize = batchSize;
+                const SalaryGenerationResult result = generateSalaries(*s.db, *s.session, r);
+                QVERIFY2(result.ok(), qPrintable(result.message()));
+                QCOMPARE(result.generated, 4);
+                QCOMPARE(result.withoutSheet, QStringList{"New Clerk (ID 4)"});
+            };
+            run(Jan);
+            SalaryRecords::pay(*s.db, *s.session, 1, Jan, 10000);
+            s.paySecurityBack(3, "Jan-2025", 150);
+            run(Jan);
+            SalaryMonths::close(*s.db, Jan);
+            s.giveAdvance(5, 2000, "Feb-2025");
+            run(Feb);
+            // the sheet changed after the generation: a second run follows it
+            s.db->exec(QStringLiteral("UPDATE BalSheet SET DSec = 100, Pay = 26000 WHERE EID = 1"));
+            run(Feb);
+            // every deduction row of the month goes at once
+            s.db->exec(QStringLiteral("UPDATE BalSheet SET DSec = 0"));
+            run(Feb);
+            QCOMPARE(CountRecords(*s.db, "StaffSecurity", "DedMont = 'Feb-2025'"), qint64(0));
+            QCOMPARE(violations(s), QString());
+            const QStringList rows = s.rows();
+            if (first.isEmpty())
+                first = rows;
+            else
+                QCOMPARE(rows, first);
+        }
+        QVERIFY(!first.isEmpty());
+    }
+
+    // Entries after the month's own rows (an advance given after the generation, a salary row
+    // of a later month) have their balances carried on when the month is generated again.
+    void laterEntriesAreRebalanced()
+    {
+        PayrollSchool s;
+        s.addEmployee(1, "Teacher", 20000, {1000, 0, 0, 0, 0, 0});
+        s.giveAdvance(1, 1500);
+        s.addEmployee(2, "Clerk", 12000);
+        generateOk(s, Jan);
+        s.giveAdvance(1, 2000, "Jan-2025");
+        s.db->exec(
+            QStringLiteral("INSERT INTO MonthSalary (SNO, EID, Name, Mont, GPay, Dys, Pay, "
+                           "PrevC, Pother, DAdv, DOP, Dother, DSec, Total, PrevT, Paid, Bal) "
+                           "VALUES (2, 2, 'Clerk', 'Feb-2025', 100, 30, 100, 0, 0, 0, 0, 0, "
+                           "0, 100, 12000, 0, 12100)"));
+        s.db->exec(QStringLiteral("UPDATE BalSheet SET DAdv = 1200 WHERE EID = 1"));
+        s.db->exec(QStringLiteral("UPDATE BalSheet SET Pay = 13000 WHERE EID = 2"));
+        generateOk(s, Jan);
+        QCOMPARE(s.salary("DAdv", 1, "Jan-2025"), qint64(1200));
+        QCOMPARE(LastValue(*s.db, "Advance", "Bal", "EID = 1", "SNO").toLongLong(),
+                 qint64(1500 - 1200 + 2000));
+        QCOMPARE(s.salary("PrevT", 2, "Feb-2025"), qint64(13000));
+        QCOMPARE(s.salary("Bal", 2, "Feb-2025"), qint64(13100));
+        QCOMPARE(violations(s), QString());
+    }
+
+    // Progress is told after each batch; stopping keeps the batches written and no more.
+    void stoppedBetweenBatches()
+    {
+        PayrollSchool s;
+        for (int eid = 1; eid <= 5; ++eid)
+            s.addEmployee(eid, QStringLiteral("Employee %1").arg(eid), 10000);
+        SalaryGenerationRequest r;
+        r.month = Jan;
+        r.batchSize = 2;
+        QList<int> told;
+        r.progress = [&](int done, int total) {
+            told << done << total;
+            return false;
+        };
+        const SalaryGenerationResult result = generateSalaries(*s.db, *s.session, r);
+        QVERIFY(result.cancelled);
+        QCOMPARE(told, (QList<int>{2, 5}));
+        QCOMPARE(result.generated, 2);
+        QCOMPARE(CountRecords(*s.db, "MonthSalary", "1 = 1"), qint64(2));
+        QVERIFY(result.message().contains("2 of 5 employees written"));
+        QCOMPARE(violations(s), QString());
+    }
+
     void employeesWithoutASheetAreNamed()
     {
         PayrollSchool s;
