@@ -19,6 +19,7 @@
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -259,8 +260,13 @@ void DmcForm::writePage()
             const QString path = outcome.succeeded() ? outcome.result.toString() : QString();
             if (path.isEmpty())
                 return;
-            if (m_openPages)
-                QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+            // without a browser the page is still written: say where
+            if (m_openPages && !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+                messages().information(
+                    this, QStringLiteral("DMC with Picture"),
+                    QStringLiteral("The certificates were written to %1, but no web browser "
+                                   "could be started to show them.")
+                        .arg(QDir::toNativeSeparators(path)));
             Q_EMIT pageWritten(path);
         });
 }
@@ -277,7 +283,7 @@ void DmcForm::update()
         messages().error(this, QStringLiteral("Update"), e.message());
         return;
     }
-    if (!messages().question(
+    if (!messages().deleteQuestion(
             this, QStringLiteral("Update"),
             QStringLiteral("Rebuild the results of every examination of session %1 from their "
                            "marks? Results and remarks changed by hand are replaced.")

@@ -173,8 +173,8 @@ void ExamForm::remove()
                          QStringLiteral("This Examination is already closed. Cannot delete."));
         return;
     }
-    if (!messages().question(this, title,
-                             QStringLiteral("Are you sure to delete this Examination?")))
+    if (!messages().deleteQuestion(this, title,
+                                   QStringLiteral("Are you sure to delete this Examination?")))
         return;
     try {
         if (Refused r = Examinations::deleteExam(session(), id)) {
@@ -193,8 +193,8 @@ void ExamForm::closeActive()
 {
     if (!isCurrentSession() || !has(Access::Right::Save))
         return;
-    if (!messages().question(this, QStringLiteral("Close Examination"),
-                             QStringLiteral("Are you sure to close the active examination?")))
+    if (!messages().deleteQuestion(this, QStringLiteral("Close Examination"),
+                                   QStringLiteral("Are you sure to close the active examination?")))
         return;
     try {
         Examinations::closeActiveExam(session());

@@ -1,21 +1,15 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "core/gui/EnterDownDelegate.h"
 
-// The editor of a mark cell: digits and capital A only; Enter saves the cell and asks for
+// The editor of a mark cell: digits and capital A only; Enter saves the cell and moves to
 // the row below.
-class MarkCellDelegate : public QStyledItemDelegate
+class MarkCellDelegate : public EnterDownDelegate
 {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using EnterDownDelegate::EnterDownDelegate;
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
-
-Q_SIGNALS:
-    void enterPressed();
-
-protected:
-    bool eventFilter(QObject *editor, QEvent *event) override;
 };

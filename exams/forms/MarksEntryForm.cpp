@@ -21,7 +21,6 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -58,10 +57,9 @@ MarksEntryForm::MarksEntryForm(AppContext &context, QWidget *parent)
     ui.grdMarks->setEditTriggers(QAbstractItemView::AnyKeyPressed |
                                  QAbstractItemView::DoubleClicked |
                                  QAbstractItemView::EditKeyPressed);
-    m_delegate = new MarkCellDelegate(this);
-    ui.grdMarks->setItemDelegateForColumn(column(MarksEntry::ObtainedColumn), m_delegate);
-    ui.grdMarks->installEventFilter(this);
-    connect(m_delegate, &MarkCellDelegate::enterPressed, this, &MarksEntryForm::moveDown);
+    EnterDownDelegate::install(ui.grdMarks);
+    ui.grdMarks->setItemDelegateForColumn(column(MarksEntry::ObtainedColumn),
+                                          new MarkCellDelegate(ui.grdMarks));
     connect(m_model, &QStandardItemModel::itemChanged, this, &MarksEntryForm::markEdited);
     connect(ui.grdMarks->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &MarksEntryForm::showWords);
@@ -134,6 +132,14 @@ void MarksEntryForm::setSpeaker(MarksSpeaker *speaker)
         const QModelIndex current = m_ui->grdMarks->currentIndex();
         const int col = current.isValid() ? current.column() : column(MarksEntry::ObtainedColumn);
         m_ui->grdMarks->setCurrentIndex(m_model->index(row, col));
+    });
+    // without sound output the engine fails at the first mark: said, not swallowed
+    connect(m_speaker, &MarksSpeaker::failed, this, [this](const QString &reason) {
+        messages().warning(this, QStringLiteral("Speek"),
+                           QStringLiteral("The marks could not be read aloud: %1")
+                               .arg(reason.isEmpty()
+                                        ? QStringLiteral("the speech engine stopped with an error.")
+                                        : reason));
     });
     connect(m_speaker, &MarksSpeaker::finished, this,
             [this] { m_ui->cmdSpeak->setText(QStringLiteral("Spee&k")); });
@@ -267,29 +273,6 @@ void MarksEntryForm::markEdited(QStandardItem *item)
                          QStringLiteral("Roll No %1")
                              .arg(m_model->item(row, column(MarksEntry::RollNoColumn))->text())))
         FormKit::show(messages(), this, *r);
-}
-
-void MarksEntryForm::moveDown()
-{
-    const QModelIndex current = m_ui->grdMarks->currentIndex();
-    if (!current.isValid() || current.row() + 1 >= m_model->rowCount())
-        return;
-    const QModelIndex below = m_model->index(current.row() + 1, current.column());
-    m_ui->grdMarks->setCurrentIndex(below);
-    if (below.flags() & Qt::ItemIsEditable)
-        m_ui->grdMarks->edit(below);
-}
-
-bool MarksEntryForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_ui->grdMarks && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            moveDown();
-            return true;
-        }
-    }
-    return ChildForm::eventFilter(watched, event);
 }
 
 void MarksEntryForm::showWords()

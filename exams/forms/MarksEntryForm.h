@@ -10,7 +10,6 @@
 namespace Ui {
 class MarksEntryForm;
 }
-class MarkCellDelegate;
 class MarksSpeaker;
 class QStandardItem;
 class QStandardItemModel;
@@ -35,9 +34,6 @@ public:
 Q_SIGNALS:
     void exported(bool ok, const QString &path);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     bool canType() const;
     MarksEntry::Selection selection() const;
@@ -46,7 +42,6 @@ private:
     void subjectChosen();
     void loadGrid();
     void markEdited(QStandardItem *item);
-    void moveDown();
     void showWords();
     bool save();
     void refreshRows();
@@ -56,7 +51,6 @@ private:
 
     std::unique_ptr<Ui::MarksEntryForm> m_ui;
     QStandardItemModel *m_model = nullptr;
-    MarkCellDelegate *m_delegate = nullptr;
     MarksSpeaker *m_speaker = nullptr;
     qint64 m_examId = 0;
     QString m_examName;

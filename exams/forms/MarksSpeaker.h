@@ -22,5 +22,8 @@ public:
 
 Q_SIGNALS:
     void reading(int index);
+    // Reading stopped on an engine error (no sound output, a broken voice); finished()
+    // follows.
+    void failed(const QString &reason);
     void finished();
 };

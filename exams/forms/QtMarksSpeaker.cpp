@@ -18,6 +18,9 @@ QString QtMarksSpeaker::unavailableReason()
     if (m_speech->state() == QTextToSpeech::Error)
         return QStringLiteral("The text-to-speech engine could not start: %1")
             .arg(m_speech->errorString());
+    // the engine starts Ready without a sound device and fails at the first text
+    if (m_speech->errorReason() == QTextToSpeech::ErrorReason::Playback)
+        return QStringLiteral("The marks cannot be read aloud: %1").arg(m_speech->errorString());
     if (m_speech->availableVoices().isEmpty())
         return QStringLiteral("No text-to-speech voice is installed on this computer, so the "
                               "marks cannot be read aloud.");
@@ -57,9 +60,14 @@ void QtMarksSpeaker::sayNext()
 
 void QtMarksSpeaker::stateChanged()
 {
+    if (m_next < 0)
+        return;
     // the engine says Ready once a text is spoken
-    if (m_next >= 0 && m_speech->state() == QTextToSpeech::Ready)
+    if (m_speech->state() == QTextToSpeech::Ready) {
         sayNext();
-    else if (m_next >= 0 && m_speech->state() == QTextToSpeech::Error)
-        stop();
+    } else if (m_speech->state() == QTextToSpeech::Error) {
+        m_next = -1;
+        Q_EMIT failed(m_speech->errorString());
+        Q_EMIT finished();
+    }
 }

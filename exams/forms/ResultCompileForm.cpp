@@ -6,6 +6,7 @@
 #include "core/Session.h"
 #include "core/db/DbError.h"
 #include "core/gui/ClassSectionPicker.h"
+#include "core/gui/EnterDownDelegate.h"
 #include "core/gui/EnterNavigation.h"
 #include "core/gui/FormKit.h"
 #include "core/gui/JobRunner.h"
@@ -49,6 +50,7 @@ ResultCompileForm::ResultCompileForm(AppContext &context, QWidget *parent)
     m_results = new QStandardItemModel(this);
     FormKit::setUpGrid(ui.grdResults, m_results);
     ui.grdResults->setSelectionBehavior(QAbstractItemView::SelectItems);
+    EnterDownDelegate::install(ui.grdResults);
 
     connect(ui.cboSession, &QComboBox::currentIndexChanged, this, [this] {
         fillExams();
@@ -77,6 +79,8 @@ ResultCompileForm::ResultCompileForm(AppContext &context, QWidget *parent)
         messages().error(this, windowTitle(), e.message());
     }
     applyRights();
+    // the lists start on their first choices without a change signal: show that section
+    reloadGrid();
 }
 
 ResultCompileForm::~ResultCompileForm() = default;

@@ -234,8 +234,8 @@ void SubjectForm::remove()
     }
     try {
         if (Subjects::subjectInUse(db(), chosenSession(), chosenClass(), *id) &&
-            !messages().question(this, title,
-                                 QStringLiteral("The subject is in use. Cannot delete.")))
+            !messages().deleteQuestion(this, title,
+                                       QStringLiteral("The subject is in use. Cannot delete.")))
             return;
     } catch (const DbError &e) {
         messages().error(this, title, e.message());
@@ -260,10 +260,11 @@ void SubjectForm::copyPrevious()
         return;
     const QString title = QStringLiteral("Compy Subjects");
     const QString className = chosenClassName();
-    if (!messages().question(this, title,
-                             QStringLiteral("Do you want to copy all the subjects of previous "
-                                            "class to class : %1 ?")
-                                 .arg(className)))
+    if (!messages().deleteQuestion(
+            this, title,
+            QStringLiteral("Do you want to copy all the subjects of previous "
+                           "class to class : %1 ?")
+                .arg(className)))
         return;
     m_commands.save(
         [&] { return Subjects::copyPreviousSubjects(db(), chosenSession(), chosenClass()); });

@@ -17,7 +17,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -31,7 +33,10 @@ namespace {
 class FakeSpeaker : public MarksSpeaker
 {
 public:
-    explicit FakeSpeaker(bool available) : m_available(available) {}
+    // failAt: the engine breaks down at that text, as it does without sound output
+    explicit FakeSpeaker(bool available, int failAt = -1) : m_available(available), m_failAt(failAt)
+    {
+    }
     QString unavailableReason() override
     {
         return m_available ? QString() : QStringLiteral("No text-to-speech voice is installed.");
@@ -39,8 +44,13 @@ public:
     void speak(const QStringList &texts) override
     {
         spoken = texts;
-        for (int i = 0; i < texts.size(); ++i)
+        for (int i = 0; i < texts.size(); ++i) {
             Q_EMIT reading(i);
+            if (i == m_failAt) {
+                Q_EMIT failed(QStringLiteral("no sound output device"));
+                break;
+            }
+        }
         Q_EMIT finished();
     }
     void stop() override {}
@@ -49,7 +59,16 @@ public:
 
 private:
     bool m_available;
+    int m_failAt;
 };
+
+QStringList labelTexts(QWidget &form)
+{
+    QStringList texts;
+    for (const QLabel *label : form.findChildren<QLabel *>())
+        texts << label->text();
+    return texts;
+}
 
 struct FormSchool : ExamSchool
 {
@@ -123,6 +142,47 @@ private Q_SLOTS:
             if (auto *button = opened->findChild<QPushButton *>(name))
                 QVERIFY2(!button->isEnabled(), name);
         QVERIFY(s.messages.entries.isEmpty());
+    }
+
+    // Alt and a letter reaches one control: a letter shared by two (the class picker's
+    // "Class" and the form's "Close") only moves between them.
+    void accessKeysAreUnique_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("mode");
+        for (const char *name : {"frmSubject", "frmExam", "frmMarksEntry", "frmResultCompile"})
+            QTest::newRow(name) << name << QString();
+        QTest::newRow("frmDMC dmc") << "frmDMC"
+                                    << "dmc";
+        QTest::newRow("frmDMC progress") << "frmDMC"
+                                         << "progress";
+    }
+    void accessKeysAreUnique()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, mode);
+        FormSchool s;
+        FormRegistry registry;
+        registerExamForms(registry);
+        std::unique_ptr<ChildForm> opened(registry.create(form, s.context));
+        QVERIFY(opened);
+        opened->activate({{QStringLiteral("mode"), mode}});
+        QMap<QString, QString> owner;
+        for (QWidget *w : opened->findChildren<QWidget *>()) {
+            QString text;
+            if (auto *label = qobject_cast<QLabel *>(w))
+                text = label->text();
+            else if (auto *button = qobject_cast<QAbstractButton *>(w))
+                text = button->text();
+            const QString key = QKeySequence::mnemonic(text).toString();
+            if (key.isEmpty() || !w->isVisibleTo(opened.get()))
+                continue;
+            QVERIFY2(
+                !owner.contains(key),
+                qPrintable(QStringLiteral("%1 on %2 and %3").arg(key, owner.value(key), text)));
+            owner.insert(key, text);
+        }
+        QVERIFY(!owner.isEmpty());
     }
 
     void subjectFormSavesEditsAndRefuses()
@@ -212,6 +272,8 @@ private Q_SLOTS:
         QCOMPARE(s.count("StdExam"), qint64(4));
         QCOMPARE(s.session.CurExamID, qint64(1));
         QCOMPARE(child<QLabel>(form, "lblActiveExam")->text(), QString("First Term"));
+        // the captions stay beside their values
+        QCOMPARE(labelTexts(form).filter("Active Exam").size(), 2);
         QCOMPARE(child<QLabel>(form, "lblPercent")->text(), QString("100%"));
         QVERIFY(!save->isEnabled());
         QVERIFY(closeActive->isEnabled());
@@ -245,6 +307,8 @@ private Q_SLOTS:
         auto *model = gridModel(form, "grdMarks");
         QCOMPARE(child<QLabel>(form, "lblRecords")->text(), QString("2  Records"));
         QVERIFY(!child<QRadioButton>(form, "optPractical")->isEnabled());
+        QCOMPARE(child<QLabel>(form, "lblExam")->text(), QString("First Term"));
+        QVERIFY(labelTexts(form).contains("Exam:"));
         const int obtained = marksColumn(MarksEntry::ObtainedColumn);
         QCOMPARE(grid->currentIndex(), model->index(0, obtained));
         QVERIFY(
@@ -309,6 +373,17 @@ private Q_SLOTS:
         child<QPushButton>(form, "cmdSpeak")->click();
         QCOMPARE(voice->spoken, QStringList({"0", "33"}));
         QCOMPARE(child<QTableView>(form, "grdMarks")->currentIndex().row(), 1);
+
+        // an engine that breaks down says so, and the button is ready again
+        s.messages.clear();
+        form.setSpeaker(new FakeSpeaker(true, 0));
+        child<QPushButton>(form, "cmdSpeak")->click();
+        QCOMPARE(s.messages.entries.size(), 1);
+        QCOMPARE(s.messages.entries.last().kind, QString("warning"));
+        QCOMPARE(s.messages.lastText(),
+                 QString("The marks could not be read aloud: no sound output device"));
+        QCOMPARE(child<QTableView>(form, "grdMarks")->currentIndex().row(), 0);
+        QCOMPARE(child<QPushButton>(form, "cmdSpeak")->text(), QString("Spee&k"));
     }
 
     void marksSheetExportsOrSaysThereIsNothing()

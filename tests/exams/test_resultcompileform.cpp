@@ -14,8 +14,10 @@
 #include "exams/ResultSheet.h"
 #include "exams/forms/ResultCompileForm.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -142,6 +144,97 @@ private Q_SLOTS:
         QVERIFY(!form.compile());
         QVERIFY2(o.messages.lastText().contains(message), qPrintable(o.messages.lastText()));
         QCOMPARE(CountRecords(*o.s.db, "StdExamSummary", QString()), qint64(0));
+    }
+
+    // A click switches Result; Remarks are typed. What the column cannot hold is refused,
+    // and the grid shows what is stored.
+    void correctionsInTheGrid_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("words") << "Promoted on trial"
+                               << "Promoted on trial";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("quotes and SQL") << "x'); DELETE FROM Student; --"
+                                        << "x'); DELETE FROM Student; --";
+        QTest::newRow("Urdu") << QString::fromUtf8("بہت خوب") << QString::fromUtf8("بہت خوب");
+        QTest::newRow("huge") << QString(5000, QLatin1Char('x')) << "Excellent";
+    }
+    void correctionsInTheGrid()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        Office o;
+        o.compile();
+        ResultCompileForm form(*o.context);
+        chooseSection(form, 11);
+        QStandardItemModel *model = grid(form);
+        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE(model->item(0, ResultColumn)->text(), QStringLiteral("Pass"));
+
+        auto *view = child<QTableView>(form, "grdResults");
+        Q_EMIT view->clicked(model->index(0, ResultColumn));
+        QCOMPARE(o.s.summary(1, 1, "Result").toString(), QStringLiteral("Fail"));
+
+        o.messages.clear();
+        model->item(0, RemarksColumn)->setText(typed);
+        QCOMPARE(o.s.summary(1, 1, "Remarks").toString(), stored);
+        QCOMPARE(grid(form)->item(0, RemarksColumn)->text(), stored);
+        QCOMPARE(o.messages.entries.isEmpty(), typed.size() <= ResultSheet::MaxRemarksLength);
+        QCOMPARE(CountRecords(*o.s.db, "Student", QString()), qint64(3));
+    }
+
+    // A closed examination's results are shown read-only.
+    void closedExamIsReadOnly()
+    {
+        Office o;
+        o.compile();
+        o.s.db->exec(QStringLiteral("UPDATE Exams SET Act = 0"));
+        o.s.session->loadGlobals();
+        ResultCompileForm form(*o.context);
+        FormKit::selectKey(child<QComboBox>(form, "cboExam"), 1);
+        chooseSection(form, 11);
+        QStandardItemModel *model = grid(form);
+        QCOMPARE(model->rowCount(), 2);
+        QVERIFY(!model->item(0, RemarksColumn)->isEditable());
+        Q_EMIT child<QTableView>(form, "grdResults")->clicked(model->index(0, ResultColumn));
+        QCOMPARE(o.s.summary(1, 1, "Result").toString(), QStringLiteral("Pass"));
+        QVERIFY_THROWS_EXCEPTION(
+            Refusal, ResultSheet::setRemarks(*o.s.db, *o.s.session, form.filter(), 1, "x"));
+    }
+
+    // Remarks are typed down the column as marks are: Enter saves the cell and opens the
+    // same column of the next row; Enter on the grid itself only moves down.
+    void enterMovesDownTheColumn()
+    {
+        Office o;
+        o.compile();
+        ResultCompileForm form(*o.context);
+        auto *view = child<QTableView>(form, "grdResults");
+        QStandardItemModel *model = grid(form);
+        QCOMPARE(model->rowCount(), 2);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        view->setFocus();
+        view->setCurrentIndex(model->index(0, RemarksColumn));
+
+        QTest::keyClick(view, 'W'); // the first key opens the editor
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QTest::keyClicks(editor, "ell done");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(o.s.summary(1, 1, "Remarks").toString(), QStringLiteral("Well done"));
+        QCOMPARE(view->currentIndex(), model->index(1, RemarksColumn));
+        editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor); // the row below is open for typing
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCOMPARE(o.s.summary(1, 2, "Remarks").toString(), QStringLiteral("UnSatisfactory"));
+
+        view->setCurrentIndex(model->index(0, ResultColumn));
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(view->currentIndex(), model->index(1, ResultColumn));
+        QVERIFY(o.messages.entries.isEmpty());
     }
 
     // The result sheet needs every choice, in order, and prints the section by roll number.
