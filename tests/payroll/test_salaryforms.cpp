@@ -183,6 +183,7 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         auto *pay = child<QLineEdit>(form, "txtPay");
         QCOMPARE(QApplication::focusWidget(), pay);
+        pay->selectAll(); // the box selects itself on entry a moment later, in the event loop
         QTest::keyClicks(pay, "21000");
         for (int step = 0; step < 8; ++step) // six more boxes, Save, then the press
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
