@@ -164,6 +164,8 @@ SaveResult saveEmployee(Session &session, const QString &eidText, Employee e,
     }
     if ((result.refusal = validate(eidText, e, session.today())))
         return result;
+    if ((result.refusal = CheckPictureChange(photo)))
+        return result;
     e.eid = *parseRecordNumber(eidText);
     fillDefaults(e);
     const bool editing = loadedEid && *loadedEid == e.eid;
@@ -237,10 +239,7 @@ SaveResult saveEmployee(Session &session, const QString &eidText, Employee e,
                            "ON CONFLICT (EID) DO UPDATE SET Name = excluded.Name"),
             {e.eid, e.name, session.CurUserName});
 
-    if (photo.action == PhotoChange::Action::Replace)
-        StorePicture(db, photo.bytes, QStringLiteral("EmpPic"), QStringLiteral("EID"), e.eid);
-    else if (photo.action == PhotoChange::Action::Remove)
-        db.exec(QStringLiteral("DELETE FROM EmpPic WHERE EID = ?"), {e.eid});
+    ApplyPictureChange(db, StaffPictures(), e.eid, photo);
     tx.commit();
 
     result.registered = !exists;
@@ -311,7 +310,7 @@ Refused setMonthlyPay(Session &session, qint64 eid, const QString &payText)
 
 QByteArray readPhoto(Database &db, qint64 eid)
 {
-    return ReadPicture(db, QStringLiteral("EmpPic"), QStringLiteral("EID"), eid);
+    return ReadPersonPicture(db, StaffPictures(), eid);
 }
 
 Refused storePhoto(Session &session, qint64 eid, const PhotoChange &change)
@@ -320,21 +319,14 @@ Refused storePhoto(Session &session, qint64 eid, const PhotoChange &change)
         change.action == PhotoChange::Action::Remove ? Access::Right::Delete : Access::Right::Save;
     if (!Access::has(session, RightsSection, right))
         return noRight(right);
+    if (Refused refusal = CheckPictureChange(change))
+        return refusal;
     Database &db = session.db();
     Transaction tx(db);
     if (CountRecords(db, QStringLiteral("Emp"), QStringLiteral("EID = ?"), {eid}) == 0)
         return Refusal{QStringLiteral("Employee"),
                        QStringLiteral("Employee with ID :%1 does not exists").arg(eid), FieldEid};
-    switch (change.action) {
-    case PhotoChange::Action::Keep:
-        break;
-    case PhotoChange::Action::Replace:
-        StorePicture(db, change.bytes, QStringLiteral("EmpPic"), QStringLiteral("EID"), eid);
-        break;
-    case PhotoChange::Action::Remove:
-        db.exec(QStringLiteral("DELETE FROM EmpPic WHERE EID = ?"), {eid});
-        break;
-    }
+    ApplyPictureChange(db, StaffPictures(), eid, change);
     tx.commit();
     return std::nullopt;
 }
@@ -351,10 +343,7 @@ QString photoFolderName(qint64 eid, const QString &name)
 
 QString exportPhoto(Database &db, qint64 eid, const QString &name, const QString &baseFolder)
 {
-    const QByteArray bytes = readPhoto(db, eid);
-    return bytes.isEmpty()
-               ? QString()
-               : ExportPicture(bytes, baseFolder, QStringLiteral("Staff Images"), eid, name);
+    return ExportPersonPicture(db, StaffPictures(), eid, name, baseFolder);
 }
 
 namespace {

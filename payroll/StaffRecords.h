@@ -2,6 +2,7 @@
 
 #include "core/Refusal.h"
 #include "core/RightsSection.h"
+#include "core/pictures/PersonPicture.h"
 #include "core/report/ReportRequest.h"
 
 #include <QByteArray>
@@ -84,12 +85,7 @@ Refused validate(const QString &eidText, const Employee &employee, const QDate &
 void fillDefaults(Employee &employee);
 
 // What happens to the photograph when the record is saved.
-struct PhotoChange
-{
-    enum class Action { Keep, Replace, Remove };
-    Action action = Action::Keep;
-    QByteArray bytes; // for Replace
-};
+using PhotoChange = PictureChange;
 
 struct SaveResult
 {
@@ -112,9 +108,11 @@ qint64 nextEid(Database &db);
 // Amounts outside the money range, negatives and text are refused.
 Refused setMonthlyPay(Session &session, qint64 eid, const QString &payText);
 
-// Photograph: no size limit beyond what a picture column takes.
+// Photograph: held to the students' size (CheckPictureSize), so a staff photograph stays
+// as small as the identity cards and pay slips that print it need.
 QByteArray readPhoto(Database &db, qint64 eid);
-// Replaces (Save right) or removes (Delete right) a saved employee's photograph at once.
+// Replaces (Save right) or removes (Delete right) a saved employee's photograph at once;
+// a picture too large is refused.
 Refused storePhoto(Session &session, qint64 eid, const PhotoChange &change);
 // "(7-Sadia Khan).jpg" in the folder "7 Sadia Khan": never a path separator or "..".
 QString photoFileName(qint64 eid, const QString &name);

@@ -162,8 +162,7 @@ SaveResult saveStudent(Session &session, const QString &stidText, StudentRecord 
     }
     if ((result.refusal = validate(stidText, record, session.today())))
         return result;
-    if (photo.action == PhotoChange::Action::Replace &&
-        (result.refusal = checkPhotoSize(photo.bytes.size())))
+    if ((result.refusal = CheckPictureChange(photo)))
         return result;
 
     record.stid = *stid;
@@ -228,11 +227,7 @@ SaveResult saveStudent(Session &session, const QString &stidText, StudentRecord 
         record.session = session.CurSession;
     }
 
-    if (photo.action == PhotoChange::Action::Replace)
-        StorePicture(db, photo.bytes, QStringLiteral("StdPic"), QStringLiteral("STID"),
-                     record.stid);
-    else if (photo.action == PhotoChange::Action::Remove)
-        db.exec(QStringLiteral("DELETE FROM StdPic WHERE STID = ?"), {record.stid});
+    ApplyPictureChange(db, StudentPictures(), record.stid, photo);
 
     if (alsoWrite)
         alsoWrite(tx, record, !exists);
@@ -494,44 +489,27 @@ int admissionNumberBoxes(qint64 levelId)
 
 Refused checkPhotoSize(qint64 bytes)
 {
-    // kilobytes to two decimals, as the office reads the size
-    const qint64 hundredths = std::llround(double(bytes) * 100.0 / 1024.0);
-    if (hundredths > MaxPhotoKilobytes * 100)
-        return Refusal{QStringLiteral("Image Size"),
-                       QStringLiteral("Image Size must not be greater than 60 KB."),
-                       {},
-                       Refusal::Kind::Warning};
-    return std::nullopt;
+    return CheckPictureSize(bytes);
 }
 
 QByteArray readPhoto(Database &db, qint64 stid)
 {
-    return ReadPicture(db, QStringLiteral("StdPic"), QStringLiteral("STID"), stid);
+    return ReadPersonPicture(db, StudentPictures(), stid);
 }
 
 Refused storePhoto(Session &session, qint64 stid, const PhotoChange &change)
 {
     if (!Access::has(session, RightsSection, Access::Right::Edit))
         return Refusal{Access::Title, Access::NoEdit, {}};
-    if (change.action == PhotoChange::Action::Replace)
-        if (Refused refusal = checkPhotoSize(change.bytes.size()))
-            return refusal;
+    if (Refused refusal = CheckPictureChange(change))
+        return refusal;
     Database &db = session.db();
     Transaction tx(db);
     if (CountRecords(db, QStringLiteral("Student"), QStringLiteral("STID = ? AND ACT = 1"),
                      {stid}) == 0)
         return Refusal{QStringLiteral("Student"),
                        QStringLiteral("Student with ID :%1 does not exists").arg(stid), FieldStid};
-    switch (change.action) {
-    case PhotoChange::Action::Keep:
-        break;
-    case PhotoChange::Action::Replace:
-        StorePicture(db, change.bytes, QStringLiteral("StdPic"), QStringLiteral("STID"), stid);
-        break;
-    case PhotoChange::Action::Remove:
-        db.exec(QStringLiteral("DELETE FROM StdPic WHERE STID = ?"), {stid});
-        break;
-    }
+    ApplyPictureChange(db, StudentPictures(), stid, change);
     tx.commit();
     return std::nullopt;
 }
@@ -548,21 +526,7 @@ QString photoFolderName(qint64 stid, const QString &name)
 
 QString exportPhoto(Database &db, qint64 stid, const QString &name, const QString &baseFolder)
 {
-    const QByteArray bytes = readPhoto(db, stid);
-    return bytes.isEmpty()
-               ? QString()
-               : ExportPicture(bytes, baseFolder, QStringLiteral("Student Images"), stid, name);
-}
-
-CellNoLook cellNoLook(const QString &cellNo)
-{
-    const bool mobile = cellNo.startsWith(QLatin1String("03"));
-    const qsizetype n = cellNo.size();
-    if (n >= 2 && n <= 10)
-        return mobile ? CellNoLook::Plain : CellNoLook::Bad;
-    if (n == 11)
-        return mobile ? CellNoLook::Complete : CellNoLook::Bad;
-    return CellNoLook::Plain;
+    return ExportPersonPicture(db, StudentPictures(), stid, name, baseFolder);
 }
 
 } // namespace StudentStore

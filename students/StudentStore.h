@@ -3,6 +3,7 @@
 #include "StudentRecord.h"
 #include "core/Refusal.h"
 #include "core/RightsSection.h"
+#include "core/pictures/PersonPicture.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,12 +36,7 @@ Refused validate(const QString &stidText, const StudentRecord &record, const QDa
 void fillDefaults(StudentRecord &record);
 
 // What happens to the photograph when the record is saved.
-struct PhotoChange
-{
-    enum class Action { Keep, Replace, Remove };
-    Action action = Action::Keep;
-    QByteArray bytes; // for Replace
-};
+using PhotoChange = PictureChange;
 
 struct SaveResult
 {
@@ -134,8 +130,8 @@ ClassInfo classInfo(Database &db, const QVariant &classId);
 // level (the boxes stay as they were).
 int admissionNumberBoxes(qint64 levelId);
 
-// Photograph: at most 60 KB, counted as the office does (kilobytes to two decimals).
-inline constexpr qint64 MaxPhotoKilobytes = 60;
+// Photograph: the size every person's photograph is held to (CheckPictureSize).
+inline constexpr qint64 MaxPhotoKilobytes = MaxPictureKilobytes;
 Refused checkPhotoSize(qint64 bytes);
 QByteArray readPhoto(Database &db, qint64 stid);
 // Replaces or removes the photograph of a student already saved, at once and in one
@@ -149,10 +145,5 @@ QString photoFolderName(qint64 stid, const QString &name);
 // returns the path; empty when the student has no photograph. File errors throw
 // std::runtime_error.
 QString exportPhoto(Database &db, qint64 stid, const QString &name, const QString &baseFolder);
-
-// Mobile number colouring while typing.
-// Plain while short or long, Complete at 11 digits starting 03, Bad when it does not start 03.
-enum class CellNoLook { Plain, Complete, Bad };
-CellNoLook cellNoLook(const QString &cellNo);
 
 } // namespace StudentStore

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace EnterNavigation {
@@ -16,6 +17,11 @@ void install(QWidget *form)
     for (QWidget *w : widgets) {
         if (w->property("enterNavigation").toBool())
             continue;
+        // outside a dialog a button ignores Enter unless it is an auto-default one
+        if (auto *button = qobject_cast<QPushButton *>(w)) {
+            button->setAutoDefault(true);
+            continue;
+        }
         // an editable pick list's own line edit is reached through the list
         if (qobject_cast<QLineEdit *>(w) && qobject_cast<QComboBox *>(w->parentWidget()))
             continue;

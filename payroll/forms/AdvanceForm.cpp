@@ -7,6 +7,7 @@
 #include "core/Access.h"
 #include "core/Session.h"
 #include "core/gui/EnterNavigation.h"
+#include "core/gui/FieldLooks.h"
 #include "core/gui/FormKit.h"
 #include "core/gui/Messages.h"
 #include "core/gui/report/ShowReport.h"
@@ -134,8 +135,10 @@ void AdvanceForm::load(qint64 eid)
     std::optional<Advances::Account> account;
     try {
         account = Advances::account(db(), eid);
-        if (account)
+        if (account) {
             FormKit::fillGrid(db(), Advances::ledgerSql(), {eid}, ui.gridLedger);
+            FormKit::showDates(ui.gridLedger, QStringLiteral("Dated"));
+        }
     } catch (const std::exception &e) {
         messages().error(this, Advances::Title, QString::fromUtf8(e.what()));
         return;

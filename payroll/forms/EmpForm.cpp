@@ -5,26 +5,20 @@
 
 #include "core/Access.h"
 #include "core/Session.h"
-#include "core/db/DbError.h"
 #include "core/gui/EnterNavigation.h"
+#include "core/gui/FieldLooks.h"
 #include "core/gui/FormKit.h"
 #include "core/gui/InputBoxes.h"
 #include "core/gui/ListFill.h"
 #include "core/gui/Messages.h"
+#include "core/gui/PhotoPanel.h"
 #include "core/gui/report/ShowReport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QGuiApplication>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -32,10 +26,6 @@
 
 using namespace StaffRecords;
 using Access::Right;
-
-namespace {
-const QSize PhotoFrame(120, 144);
-} // namespace
 
 EmpForm::EmpForm(AppContext &context, QWidget *parent)
     : ChildForm(context, parent), m_ui(std::make_unique<Ui::EmpForm>()),
@@ -82,6 +72,13 @@ EmpForm::EmpForm(AppContext &context, QWidget *parent)
     ui.txtRemarks->setReadOnly(false);
     FormKit::setUpGrid(ui.gridEmployees);
 
+    // the photograph's buttons follow the commands: Enter through the entries never lands on
+    // them, Tab still reaches them
+    QWidget *before = ui.cmdClose;
+    for (QPushButton *button : ui.photoPanel->buttons()) {
+        QWidget::setTabOrder(before, button);
+        before = button;
+    }
     FormKit::onEnter(ui.txtEID, [this] { loadTyped(); });
     FormKit::enterMovesTo(ui.txtSmsContact, ui.cmdSave);
     EnterNavigation::install(this);
@@ -101,9 +98,16 @@ EmpForm::EmpForm(AppContext &context, QWidget *parent)
     connect(ui.cmdListReport, &QPushButton::clicked, this, &EmpForm::listReport);
     connect(ui.cmdListClose, &QPushButton::clicked, this, [this] { closeForm(); });
     connect(ui.cmdSalarySection, &QPushButton::clicked, this, &EmpForm::openSalarySection);
-    connect(ui.cmdAddImage, &QPushButton::clicked, this, &EmpForm::addImage);
-    connect(ui.cmdDeleteImage, &QPushButton::clicked, this, &EmpForm::deleteImage);
-    connect(ui.cmdDownloadImage, &QPushButton::clicked, this, &EmpForm::downloadImage);
+    ui.photoPanel->setUp(messages(), QStringLiteral("employee"),
+                         {[this](qint64 eid, const PictureChange &change) {
+                              return storePhoto(session(), eid, change);
+                          },
+                          [this](qint64 eid, const QString &baseFolder) {
+                              return exportPhoto(db(), eid, m_ui->txtName->text(), baseFolder);
+                          },
+                          [this](const Refusal &refusal) { m_commands.refuse(refusal); }});
+    connect(ui.photoPanel, &PhotoPanel::pictureChanged, this, &EmpForm::applyRights);
+    FormKit::colourMobileNumber(ui.txtSmsContact);
     connect(ui.tabs, &QTabWidget::currentChanged, this, [this](int tab) {
         if (tab == ListTab)
             refreshList();
@@ -114,6 +118,11 @@ EmpForm::EmpForm(AppContext &context, QWidget *parent)
 }
 
 EmpForm::~EmpForm() = default;
+
+bool EmpForm::hasUnsavedChanges() const
+{
+    return m_edited || m_ui->photoPanel->pendingChange().action != PictureChange::Action::Keep;
+}
 
 void EmpForm::activate(const QVariantMap &args)
 {
@@ -134,10 +143,8 @@ void EmpForm::applyRights()
     Ui::EmpForm &ui = *m_ui;
     m_commands.applyRights();
     const bool maySave = m_commands.has(Right::Save);
-    ui.cmdAddImage->setEnabled(maySave);
     ui.cmdEdit->setEnabled(maySave);
-    ui.cmdDeleteImage->setEnabled(m_commands.has(Right::Delete) && !m_photoBytes.isEmpty());
-    ui.cmdDownloadImage->setEnabled(maySave && m_loadedEid.has_value());
+    ui.photoPanel->setRights(maySave, m_commands.has(Right::Delete), maySave);
     ui.cmdListReport->setEnabled(m_commands.has(Right::View));
     ui.cmdSalarySection->setEnabled(
         Access::has(session(), Access::RightsSection::StaffAccounts, Right::Save) &&
@@ -187,9 +194,7 @@ void EmpForm::clearRecord()
     ui.txtLeaving->setDate(today);
     ui.txtRemarks->setReadOnly(false);
     m_loadedEid.reset();
-    m_photoBytes.clear();
-    m_photoChange = {};
-    showPhoto({});
+    ui.photoPanel->showPicture(std::nullopt, {});
     showActiveLook();
     applyRights();
     m_edited = false;
@@ -224,9 +229,10 @@ void EmpForm::showEmployee(qint64 eid)
 {
     Ui::EmpForm &ui = *m_ui;
     std::optional<Employee> e;
+    QByteArray photo;
     try {
         e = loadEmployee(db(), eid);
-        m_photoBytes = e ? readPhoto(db(), eid) : QByteArray();
+        photo = e ? readPhoto(db(), eid) : QByteArray();
     } catch (const std::exception &ex) {
         messages().error(this, QStringLiteral("Employee"), QString::fromUtf8(ex.what()));
         return;
@@ -258,8 +264,7 @@ void EmpForm::showEmployee(qint64 eid)
     ui.txtSmsRel->setText(e->smsRelation);
     ui.txtSmsContact->setText(e->smsContact);
     m_loadedEid = e->eid;
-    m_photoChange = {};
-    showPhoto(m_photoBytes);
+    ui.photoPanel->showPicture(e->eid, photo);
     showActiveLook();
     applyRights();
     m_edited = false;
@@ -298,7 +303,7 @@ void EmpForm::save()
     SaveResult result;
     const bool saved = m_commands.save([&]() -> Refused {
         result = saveEmployee(session(), m_ui->txtEID->text(), employeeFromFields(), m_loadedEid,
-                              m_photoChange);
+                              m_ui->photoPanel->pendingChange());
         return result.refusal;
     });
     if (!saved)
@@ -391,99 +396,5 @@ void EmpForm::openSalarySection()
 
 bool EmpForm::setPhotoFromFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        messages().error(this, QStringLiteral("Add Image"),
-                         QStringLiteral("Error %1 selecting file.").arg(file.errorString()));
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    QImage image;
-    if (!image.loadFromData(bytes)) {
-        messages().error(this, QStringLiteral("Add Image"),
-                         QStringLiteral("%1 is not a picture.").arg(QFileInfo(path).fileName()));
-        return false;
-    }
-    return changePhoto({PhotoChange::Action::Replace, bytes}, QStringLiteral("Add Image"));
-}
-
-void EmpForm::addImage()
-{
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Add Image"), QString(),
-        QStringLiteral("Graphics Files (*.bmp *.ico *.jpg *.jpeg *.gif)"));
-    if (!path.isEmpty())
-        setPhotoFromFile(path);
-}
-
-void EmpForm::deleteImage()
-{
-    if (m_photoBytes.isEmpty() ||
-        !messages().deleteQuestion(this, windowTitle(),
-                                   QStringLiteral("Are you sure to delete this picture?")))
-        return;
-    changePhoto({PhotoChange::Action::Remove, {}}, QStringLiteral("Delete Image"));
-}
-
-bool EmpForm::changePhoto(const PhotoChange &change, const QString &title)
-{
-    QString note;
-    if (m_loadedEid) {
-        // a saved employee's photograph changes at once, as nothing else of the record needs it
-        try {
-            if (Refused refusal = storePhoto(session(), *m_loadedEid, change)) {
-                m_commands.refuse(*refusal);
-                return false;
-            }
-        } catch (const DbError &e) {
-            messages().error(this, title, e.message());
-            return false;
-        }
-    } else if (change.action == PhotoChange::Action::Replace) {
-        m_photoChange = change;
-        note = QStringLiteral("The picture is stored with Save.");
-    } else {
-        m_photoChange = {};
-    }
-    m_photoBytes = change.bytes;
-    showPhoto(m_photoBytes);
-    m_ui->lblPhotoNote->setText(note);
-    applyRights();
-    return true;
-}
-
-void EmpForm::downloadImage()
-{
-    if (!m_loadedEid)
-        return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    QString path;
-    QString failure;
-    try {
-        path = exportPhoto(db(), *m_loadedEid, m_ui->txtName->text(),
-                           QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
-    QGuiApplication::restoreOverrideCursor();
-    if (!failure.isEmpty())
-        messages().error(this, QStringLiteral("Download"), failure);
-    else if (path.isEmpty())
-        messages().information(this, QStringLiteral("Download"),
-                               QStringLiteral("This employee has no picture."));
-    else
-        messages().information(this, QStringLiteral("Download"),
-                               QStringLiteral("Downloaded to : ") + path);
-}
-
-void EmpForm::showPhoto(const QByteArray &bytes)
-{
-    m_ui->lblPhotoNote->clear();
-    QPixmap pixmap;
-    if (bytes.isEmpty() || !pixmap.loadFromData(bytes)) {
-        m_ui->imgPhoto->clear();
-        return;
-    }
-    m_ui->imgPhoto->setPixmap(
-        pixmap.scaled(PhotoFrame, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    return m_ui->photoPanel->setPhotoFromFile(path);
 }

@@ -5,8 +5,6 @@
 #include "core/gui/ChildForm.h"
 #include "core/gui/RecordCommands.h"
 
-#include <QByteArray>
-
 #include <memory>
 #include <optional>
 
@@ -25,7 +23,8 @@ public:
     ~EmpForm() override;
 
     void activate(const QVariantMap &args) override;
-    bool hasUnsavedChanges() const override { return m_edited; }
+    // Entries changed since the load or clear, or a photograph waiting for the save.
+    bool hasUnsavedChanges() const override;
 
     // Puts the picture file on the record; false (with a message) when it is not a picture.
     bool setPhotoFromFile(const QString &path);
@@ -47,16 +46,9 @@ private:
     void recordReport();
     void listReport();
     void openSalarySection();
-    void addImage();
-    void deleteImage();
-    void downloadImage();
-    bool changePhoto(const StaffRecords::PhotoChange &change, const QString &title);
-    void showPhoto(const QByteArray &bytes);
 
     std::unique_ptr<Ui::EmpForm> m_ui;
     RecordCommands m_commands;
     std::optional<qint64> m_loadedEid;
-    QByteArray m_photoBytes;
-    StaffRecords::PhotoChange m_photoChange;
     bool m_edited = false;
 };

@@ -139,6 +139,9 @@ void SalaryAdjForm::search()
     }
     if (found.size() == 1) {
         load(found.first().eid);
+        // the month's figures are what comes next
+        if (m_row)
+            m_ui->txtDays->setFocus();
         return;
     }
     if (found.isEmpty())

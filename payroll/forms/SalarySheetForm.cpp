@@ -7,6 +7,7 @@
 #include "core/Session.h"
 #include "core/db/DbError.h"
 #include "core/gui/EnterNavigation.h"
+#include "core/gui/FieldLooks.h"
 #include "core/gui/FormKit.h"
 #include "core/gui/InputBoxes.h"
 #include "core/gui/Messages.h"
@@ -19,6 +20,7 @@
 #include <QItemSelectionModel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStandardItemModel>
 
 namespace {
@@ -50,6 +52,14 @@ SalarySheetForm::SalarySheetForm(AppContext &context, QWidget *parent)
     }
     FormKit::enterMovesTo(ui.txtDSec, ui.cmdSave);
     connect(ui.txtSearch, &QLineEdit::textChanged, this, &SalarySheetForm::refreshList);
+    // Enter in the name box goes to the first match (which loads it), Enter there to the pay
+    FormKit::onEnter(ui.txtSearch, [this] {
+        if (m_employees->rowCount() == 0)
+            return;
+        m_ui->grdEmployees->setFocus();
+        m_ui->grdEmployees->setCurrentIndex(m_employees->index(0, 1));
+    });
+    FormKit::onEnter(ui.grdEmployees, [this] { m_ui->txtPay->setFocus(); });
     connect(ui.chkActive, &QCheckBox::clicked, this, &SalarySheetForm::refreshList);
     // moving to a row, by mouse or keyboard, loads its employee
     connect(ui.grdEmployees->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -68,9 +78,22 @@ SalarySheetForm::SalarySheetForm(AppContext &context, QWidget *parent)
 
 SalarySheetForm::~SalarySheetForm() = default;
 
-void SalarySheetForm::activate(const QVariantMap &)
+void SalarySheetForm::activate(const QVariantMap &args)
 {
     applyRights();
+    // "Salary Section" of the registration form opens its employee
+    const qint64 eid = args.value(QStringLiteral("eid")).toLongLong();
+    if (eid <= 0)
+        return;
+    m_ui->txtSearch->clear();
+    for (int row = 0; row < m_employees->rowCount(); ++row) {
+        if (FormKit::cell(m_employees, row, 1).toLongLong() == eid) {
+            const QSignalBlocker quiet(m_ui->grdEmployees->selectionModel());
+            m_ui->grdEmployees->setCurrentIndex(m_employees->index(row, 1));
+            break;
+        }
+    }
+    load(eid);
 }
 
 void SalarySheetForm::applyRights()
@@ -86,6 +109,7 @@ void SalarySheetForm::refreshList()
         FormKit::fillGrid(db(), SalaryRecords::employeeListSql(m_ui->chkActive->isChecked()),
                           SalaryRecords::employeeListBinds(m_ui->txtSearch->text()),
                           m_ui->grdEmployees);
+        FormKit::showDates(m_ui->grdEmployees, QStringLiteral("DOA"));
     } catch (const DbError &e) {
         messages().error(this, windowTitle(), e.message());
     }
@@ -141,6 +165,7 @@ void SalarySheetForm::load(qint64 eid)
         ui.lblRecovery->setText(formatMoney(adv.recovered));
         ui.lblAdvBal->setText(formatMoney(adv.balance));
         FormKit::fillGrid(db(), SalaryRecords::advanceLedgerSql(), {eid}, ui.grdAdvance, {1});
+        FormKit::showDates(ui.grdAdvance, QStringLiteral("Dated"));
     } catch (const DbError &err) {
         messages().error(this, windowTitle(), err.message());
     }

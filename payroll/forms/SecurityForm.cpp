@@ -9,6 +9,7 @@
 #include "core/Session.h"
 #include "core/db/DataHelpers.h"
 #include "core/gui/EnterNavigation.h"
+#include "core/gui/FieldLooks.h"
 #include "core/gui/FormKit.h"
 #include "core/gui/Messages.h"
 #include "core/gui/report/ShowReport.h"
@@ -151,6 +152,7 @@ void SecurityForm::refreshHistory()
         if (m_eid) {
             account = SecurityDeposits::account(db(), m_eid);
             FormKit::fillGrid(db(), SecurityDeposits::historySql(), {m_eid}, ui.gridHistory);
+            FormKit::showDates(ui.gridHistory, QStringLiteral("Dated"));
         }
     } catch (const std::exception &e) {
         messages().error(this, windowTitle(), QString::fromUtf8(e.what()));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/gui/ChildForm.h"
-#include "core/gui/RecordCommands.h"
+#include "core/gui/CodeNamePiece.h"
 
 #include <memory>
 
@@ -18,16 +18,11 @@ public:
     ~StaffCategForm() override;
 
     void activate(const QVariantMap &args) override;
-    bool hasUnsavedChanges() const override { return m_edited; }
+    bool hasUnsavedChanges() const override { return m_piece->edited(); }
 
 private:
     void refresh();
-    void clearFields();
-    void save();
-    void remove();
-    void rowPicked(int row);
 
     std::unique_ptr<Ui::StaffCategForm> m_ui;
-    RecordCommands m_commands;
-    bool m_edited = false;
+    std::unique_ptr<CodeNamePiece> m_piece;
 };

@@ -11,28 +11,23 @@
 #include "core/db/DbError.h"
 #include "core/gui/ClassSectionPicker.h"
 #include "core/gui/EnterNavigation.h"
+#include "core/gui/FieldLooks.h"
 #include "core/gui/FormKit.h"
 #include "core/gui/InputBoxes.h"
 #include "core/gui/KeyFilters.h"
 #include "core/gui/ListFill.h"
 #include "core/gui/Messages.h"
+#include "core/gui/PhotoPanel.h"
 #include "core/text/AgeText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QGuiApplication>
-#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -41,7 +36,6 @@
 namespace {
 constexpr auto RightsSection = StudentStore::RightsSection;
 constexpr auto FeeCollectionSection = Access::RightsSection::FeeCollection;
-const QSize PhotoFrame(120, 144);
 
 QString slcCaption(bool received)
 {
@@ -136,7 +130,20 @@ void StudentForm::setUpFields()
             &StudentForm::presentClassPicked);
     connect(ui.chkSLC, &QCheckBox::toggled, this,
             [this](bool on) { m_ui->chkSLC->setText(slcCaption(on)); });
-    connect(ui.txtCellNo, &QLineEdit::textChanged, this, &StudentForm::colourCellNo);
+    FormKit::colourMobileNumber(ui.txtCellNo);
+    ui.photoPanel->setUp(messages(), QStringLiteral("student"),
+                         {[this](qint64 stid, const PictureChange &change) {
+                              return StudentStore::storePhoto(session(), stid, change);
+                          },
+                          [this](qint64 stid, const QString &baseFolder) {
+                              return StudentStore::exportPhoto(db(), stid, m_ui->txtName->text(),
+                                                               baseFolder);
+                          },
+                          [this](const Refusal &refusal) { m_commands.refuse(refusal); }});
+    // the photograph's buttons are for the mouse; Tab and Enter stay on the entries
+    for (QPushButton *button : ui.photoPanel->findChildren<QPushButton *>())
+        button->setFocusPolicy(Qt::ClickFocus);
+    connect(ui.photoPanel, &PhotoPanel::pictureChanged, this, &StudentForm::applyRights);
     FormKit::onEnter(ui.txtSTID, [this] { lookupTypedId(); });
 }
 
@@ -179,9 +186,6 @@ void StudentForm::connectCommands()
     });
     connect(ui.cmdPrintBlankForm, &QPushButton::clicked, this,
             [this] { StudentReports::showBlankAdmissionForm(context(), this); });
-    connect(ui.cmdAddImage, &QPushButton::clicked, this, &StudentForm::addImage);
-    connect(ui.cmdDeleteImage, &QPushButton::clicked, this, &StudentForm::deleteImage);
-    connect(ui.cmdDownloadImage, &QPushButton::clicked, this, &StudentForm::downloadImage);
 }
 
 void StudentForm::setUpSearch()
@@ -240,9 +244,7 @@ void StudentForm::applyRights()
     const bool canReport = Access::has(session(), RightsSection, Access::Right::View);
     const bool mayWrite = m_loadedStid ? canEdit : canSave;
     m_commands.applyRights();
-    ui.cmdAddImage->setEnabled(mayWrite);
-    ui.cmdDeleteImage->setEnabled(mayWrite && !m_photoBytes.isEmpty());
-    ui.cmdDownloadImage->setEnabled(m_loadedStid.has_value());
+    ui.photoPanel->setRights(mayWrite, mayWrite, true);
     ui.txtSearch->setEnabled(canReport);
     ui.cmdProfile->setEnabled(canReport);
     ui.cmdPrintAdmForm->setEnabled(canReport);
@@ -297,23 +299,6 @@ void StudentForm::updateAge()
                           AgeText(m_ui->dtpDOB->date(), session().today()));
 }
 
-void StudentForm::colourCellNo()
-{
-    QString colour;
-    switch (StudentStore::cellNoLook(m_ui->txtCellNo->text())) {
-    case StudentStore::CellNoLook::Plain:
-        break;
-    case StudentStore::CellNoLook::Complete:
-        colour = QStringLiteral("#c8f5c8");
-        break;
-    case StudentStore::CellNoLook::Bad:
-        colour = QStringLiteral("#f8c8c8");
-        break;
-    }
-    m_ui->txtCellNo->setStyleSheet(
-        colour.isEmpty() ? QString() : QStringLiteral("QLineEdit { background: %1; }").arg(colour));
-}
-
 void StudentForm::setLoaded(std::optional<qint64> stid)
 {
     m_loadedStid = stid;
@@ -338,9 +323,7 @@ void StudentForm::ClearRecord()
     }
     ui.optSearchName->setChecked(true);
     hideSearch();
-    m_photoBytes.clear();
-    m_photoChange = {};
-    showPhoto({});
+    ui.photoPanel->showPicture(std::nullopt, {});
     for (StudentTab *tab : m_extraTabs)
         tab->clear();
     ui.dtpDOB->setDate(today.addMonths(-48));
@@ -369,7 +352,7 @@ void StudentForm::ClearRecord()
 
 bool StudentForm::hasUnsavedChanges() const
 {
-    if (m_photoChange.action != StudentStore::PhotoChange::Action::Keep)
+    if (m_ui->photoPanel->pendingChange().action != PictureChange::Action::Keep)
         return true;
     for (const StudentTab *tab : m_extraTabs) {
         if (tab->hasUnsavedChanges())
@@ -412,12 +395,12 @@ bool StudentForm::showStudent(qint64 stid)
     m_shown = *record;
     showRecord(*record);
     setLoaded(stid);
+    QByteArray photo;
     try {
-        m_photoBytes = StudentStore::readPhoto(db(), stid);
+        photo = StudentStore::readPhoto(db(), stid);
     } catch (const std::exception &) {
-        m_photoBytes.clear();
     }
-    showPhoto(m_photoBytes);
+    m_ui->photoPanel->showPicture(stid, photo);
     applyRights();
     for (StudentTab *tab : m_extraTabs)
         tab->load(*record);
@@ -532,7 +515,8 @@ void StudentForm::save()
                 return refusal;
         }
         result = StudentStore::saveStudent(
-            session(), m_ui->txtSTID->text(), record, m_loadedStid, m_photoChange,
+            session(), m_ui->txtSTID->text(), record, m_loadedStid,
+            m_ui->photoPanel->pendingChange(),
             [this](Transaction &tx, const StudentRecord &saved, bool admitted) {
                 for (StudentTab *tab : m_extraTabs)
                     tab->save(tx, saved, admitted);
@@ -541,7 +525,6 @@ void StudentForm::save()
     });
     if (!saved)
         return;
-    m_photoChange = {};
     if (showStudent(result.stid)) {
         for (StudentTab *tab : m_extraTabs)
             tab->saved(m_shown, result.admitted);
@@ -614,109 +597,7 @@ void StudentForm::next()
 
 bool StudentForm::setPhotoFromFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        messages().error(this, QStringLiteral("Add Image"),
-                         QStringLiteral("Error %1 selecting file.").arg(file.errorString()));
-        return false;
-    }
-    if (Refused refusal = StudentStore::checkPhotoSize(file.size())) {
-        m_commands.refuse(*refusal);
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    QImage image;
-    if (!image.loadFromData(bytes)) {
-        messages().error(this, QStringLiteral("Add Image"),
-                         QStringLiteral("%1 is not a picture.").arg(QFileInfo(path).fileName()));
-        return false;
-    }
-    return changePhoto({StudentStore::PhotoChange::Action::Replace, bytes},
-                       QStringLiteral("Add Image"));
-}
-
-void StudentForm::addImage()
-{
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Add Image"), QString(),
-        QStringLiteral("Graphics Files (*.bmp *.ico *.jpg *.jpeg *.gif)"));
-    if (!path.isEmpty())
-        setPhotoFromFile(path);
-}
-
-void StudentForm::deleteImage()
-{
-    if (m_photoBytes.isEmpty() ||
-        !messages().deleteQuestion(this, windowTitle(),
-                                   QStringLiteral("Are you sure to delete this picture?")))
-        return;
-    changePhoto({StudentStore::PhotoChange::Action::Remove, {}}, QStringLiteral("Delete Image"));
-}
-
-bool StudentForm::changePhoto(const StudentStore::PhotoChange &change, const QString &title)
-{
-    const bool replace = change.action == StudentStore::PhotoChange::Action::Replace;
-    QString note;
-    if (m_loadedStid) {
-        // a saved student's photograph changes at once, as nothing else of the record needs it
-        try {
-            if (Refused refusal = StudentStore::storePhoto(session(), *m_loadedStid, change)) {
-                m_commands.refuse(*refusal);
-                return false;
-            }
-        } catch (const DbError &e) {
-            messages().error(this, title, e.message());
-            return false;
-        }
-    } else if (replace) {
-        m_photoChange = change;
-        note = QStringLiteral("The picture is stored with Save.");
-    } else {
-        // a new record has no stored picture: dropping the chosen one is all there is
-        m_photoChange = {};
-    }
-    m_photoBytes = change.bytes;
-    showPhoto(m_photoBytes);
-    m_ui->lblPhotoNote->setText(note);
-    applyRights();
-    return true;
-}
-
-void StudentForm::downloadImage()
-{
-    if (!m_loadedStid)
-        return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    QString path;
-    QString failure;
-    try {
-        path = StudentStore::exportPhoto(
-            db(), *m_loadedStid, m_ui->txtName->text(),
-            QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
-    QGuiApplication::restoreOverrideCursor();
-    if (!failure.isEmpty())
-        messages().error(this, QStringLiteral("Download"), failure);
-    else if (path.isEmpty())
-        messages().information(this, QStringLiteral("Download"),
-                               QStringLiteral("This student has no picture."));
-    else
-        messages().information(this, QStringLiteral("Download"),
-                               QStringLiteral("Downloaded to : ") + path);
-}
-
-void StudentForm::showPhoto(const QByteArray &bytes)
-{
-    m_ui->lblPhotoNote->clear();
-    QPixmap pixmap;
-    if (bytes.isEmpty() || !pixmap.loadFromData(bytes)) {
-        m_ui->imgPhoto->clear();
-        return;
-    }
-    m_ui->imgPhoto->setPixmap(
-        pixmap.scaled(PhotoFrame, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    return m_ui->photoPanel->setPhotoFromFile(path);
 }
 
 void StudentForm::searchChanged()

@@ -64,7 +64,6 @@ private:
     void presentClassPicked();
     void applyLevel(qint64 levelId);
     void updateAge();
-    void colourCellNo();
     bool showStudent(qint64 stid);
     StudentRecord readFields() const;
     void showRecord(const StudentRecord &record);
@@ -75,11 +74,6 @@ private:
     void remove();
     void previous();
     void next();
-    void addImage();
-    void deleteImage();
-    bool changePhoto(const StudentStore::PhotoChange &change, const QString &title);
-    void downloadImage();
-    void showPhoto(const QByteArray &bytes);
     void searchChanged();
     void searchPicked(const QModelIndex &index);
     void hideSearch();
@@ -92,6 +86,4 @@ private:
     StudentRecord m_shown;       // the record as last loaded
     StudentRecord m_cleanFields; // the fields as last loaded or cleared
     qint64 m_shownSno = 0;
-    QByteArray m_photoBytes;
-    StudentStore::PhotoChange m_photoChange; // waiting for a new record's save
 };

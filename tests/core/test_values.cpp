@@ -2,6 +2,7 @@
 #include "core/Month.h"
 #include "core/db/DbUrl.h"
 #include "core/security/PasswordHash.h"
+#include "core/text/MobileNumber.h"
 
 #include <QTest>
 
@@ -9,6 +10,35 @@ class TestValues : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // The mobile number colouring of the students' and the staff's message numbers.
+    void mobileNumberLooks_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<int>("look");
+        const int plain = int(MobileNumberLook::Plain);
+        const int complete = int(MobileNumberLook::Complete);
+        const int bad = int(MobileNumberLook::Bad);
+        QTest::newRow("empty") << "" << plain;
+        QTest::newRow("one character") << "0" << plain;
+        QTest::newRow("two, starting 03") << "03" << plain;
+        QTest::newRow("two, not 03") << "04" << bad;
+        QTest::newRow("ten, starting 03") << "0300123456" << plain;
+        QTest::newRow("ten, not 03") << "3001234567" << bad;
+        QTest::newRow("eleven, starting 03") << "03001234567" << complete;
+        QTest::newRow("eleven, not 03") << "04001234567" << bad;
+        QTest::newRow("twelve") << "030012345678" << plain;
+        QTest::newRow("quote") << "03'" << plain;
+        QTest::newRow("sql text") << "' OR 1=1 --" << bad;
+        QTest::newRow("urdu digits") << QString::fromUtf8("۰۳۰۰۱۲۳۴۵۶۷") << bad;
+    }
+
+    void mobileNumberLooks()
+    {
+        QFETCH(QString, number);
+        QFETCH(int, look);
+        QCOMPARE(int(mobileNumberLook(number)), look);
+    }
+
     void months_data()
     {
         QTest::addColumn<QString>("text");

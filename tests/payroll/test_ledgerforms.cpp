@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -64,6 +65,13 @@ struct Office
 int rows(QTableView *grid)
 {
     return grid->model() ? grid->model()->rowCount() : 0;
+}
+
+// A ledger date as the date boxes write it ("15-Jun-2025"), on either engine.
+bool isShownDate(const QVariant &cell)
+{
+    return cell.typeId() == QMetaType::QString &&
+           QLocale::c().toDate(cell.toString(), QStringLiteral("dd-MMM-yyyy")).isValid();
 }
 
 void press(QWidget &form, const char *button)
@@ -162,6 +170,7 @@ private Q_SLOTS:
         QVERIFY(!child<QPushButton>(form, "cmdSave")->isEnabled());
         auto *ledger = child<QTableView>(form, "gridLedger");
         QCOMPARE(rows(ledger), 1);
+        QVERIFY(isShownDate(FormKit::cell(ledger, 0, 3)));
 
         // a second advance the same day, then the first is deleted by name
         press(form, "cmdClear");
@@ -206,6 +215,10 @@ private Q_SLOTS:
         QCOMPARE(o.messages.texts(), QStringList{"Do you want to save this record."});
         QCOMPARE(securityBalance(o.db(), 2), 0.0);
         QCOMPARE(child<QLabel>(form, "lblTotPaid")->text(), QString("1000.00"));
+        auto *history = child<QTableView>(form, "gridHistory");
+        QVERIFY(rows(history) >= 2);
+        for (int row = 0; row < rows(history); ++row)
+            QVERIFY(isShownDate(FormKit::cell(history, row, 2)));
 
         press(form, "cmdSave");
         QVERIFY(o.messages.lastText().contains("changed after it was shown"));
@@ -239,6 +252,27 @@ private Q_SLOTS:
         typeThenEnter(child<QLineEdit>(form, "txtEID"), "99");
         press(form, "cmdReport");
         QCOMPARE(o.messages.lastText(), QString("Employee does not exist with ID=99"));
+    }
+
+    // With the search list hidden the heading, the search line and the fields stay together
+    // at the top of a tall window; the list, when shown, pushes the fields down only so far.
+    void salaryReportKeepsItsHeadingWithItsFields()
+    {
+        Office o;
+        SalaryReportForm form(o.context);
+        form.resize(1300, 700);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const auto gapAbove = [&form](const char *upper, const char *lower) {
+            return child<QWidget>(form, lower)->mapTo(&form, QPoint(0, 0)).y() -
+                   child<QWidget>(form, upper)->mapTo(&form, QPoint(0, 0)).y() -
+                   child<QWidget>(form, upper)->height();
+        };
+        QVERIFY(gapAbove("lblHeading", "txtSearch") < 30);
+        QVERIFY(gapAbove("txtSearch", "cboSession") < 30);
+        typeThenEnter(child<QLineEdit>(form, "txtSearch"), "a");
+        QVERIFY(child<QWidget>(form, "gridSearch")->isVisible());
+        QVERIFY(gapAbove("txtSearch", "cboSession") < 260);
     }
 };
 

@@ -13,6 +13,7 @@
 #include "payroll/forms/SalaryGenForm.h"
 #include "payroll/forms/SalarySheetForm.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -155,9 +156,39 @@ private Q_SLOTS:
         QCOMPARE(h.school.salary("Bal", 1, "Jan-2025"), qint64(2500));
         QCOMPARE(h.school.salary("Dys", 1, "Jan-2025"), qint64(15));
 
+        // one match: the month's figures come next
+        typeThenEnter(eid, "Teach");
+        QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(form, "txtDays"));
+
         child<QPushButton>(form, "cmdNext")->click();
         QCOMPARE(child<QLineEdit>(form, "txtName")->text(), QString("Clerk"));
         QCOMPARE(checkSalaries(*h.school.db), QStringList());
+    }
+
+    // "Salary Section" of the registration form opens its employee; from the name box Enter
+    // reaches the list, the pay, and through the sheet to Save, which Enter presses.
+    void sheetFormFromTheKeyboard()
+    {
+        Harness h;
+        SalarySheetForm form(*h.context);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        child<QLineEdit>(form, "txtSearch")->setText("Teach");
+        form.activate({{"eid", 2}});
+        QCOMPARE(child<QLabel>(form, "lblName")->text(), QString("Clerk"));
+        QCOMPARE(child<QLineEdit>(form, "txtPay")->text(), QString("12000"));
+
+        typeThenEnter(child<QLineEdit>(form, "txtSearch"), "Teach");
+        QCOMPARE(child<QLabel>(form, "lblName")->text(), QString("Teacher"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        auto *pay = child<QLineEdit>(form, "txtPay");
+        QCOMPARE(QApplication::focusWidget(), pay);
+        pay->selectAll(); // the box selects itself on entry a moment later, in the event loop
+        QTest::keyClicks(pay, "21000");
+        for (int step = 0; step < 8; ++step) // six more boxes, Save, then the press
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(h.messages.lastText(), QString("Salary Information Saved"));
+        QCOMPARE(h.school.sheet("Pay", 1), qint64(21000));
     }
 
     void sheetFormSavesTheSheet()

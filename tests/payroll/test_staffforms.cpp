@@ -12,6 +12,7 @@
 #include "core/gui/ListFill.h"
 #include "core/gui/MainWindow.h"
 #include "core/gui/report/ReportPreview.h"
+#include "core/pictures/PersonPicture.h"
 #include "payroll/forms/EmpForm.h"
 #include "payroll/forms/ExpCertForm.h"
 #include "payroll/forms/PayrollForms.h"
@@ -19,6 +20,7 @@
 #include "payroll/forms/StaffForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -250,6 +252,87 @@ private Q_SLOTS:
         QCOMPARE(child<QTableView>(form, "gridEmployees")->model()->rowCount(), 1);
         typeThenEnter(child<QLineEdit>(form, "txtSearch"), "zz");
         QCOMPARE(child<QTableView>(form, "gridEmployees")->model()->rowCount(), 0);
+    }
+
+    // A staff photograph is held to the students' size, refused with the same words, and
+    // nothing is written for the refusal, whether the employee is new or saved.
+    void oversizePhotographIsRefusedAsAStudents()
+    {
+        Office o;
+        QVERIFY(!o.room.registerNew(4).refusal);
+        EmpForm form(o.context);
+        form.activate({});
+        QTemporaryDir dir;
+        const QString big = dir.filePath("big.jpg");
+        QFile f(big);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(61446, 'x')); // 60.01 KB
+        f.close();
+        const Refused studentRule = CheckPictureSize(61446);
+        QVERIFY(studentRule);
+        for (const QString &eid : {QString("1"), QString("4")}) {
+            typeThenEnter(child<QLineEdit>(form, "txtEID"), eid);
+            o.messages.clear();
+            QVERIFY(!form.setPhotoFromFile(big));
+            QCOMPARE(o.messages.entries.size(), 1);
+            QCOMPARE(o.messages.entries.last().kind, QString("warning"));
+            QCOMPARE(o.messages.entries.last().title, studentRule->title);
+            QCOMPARE(o.messages.lastText(), QString("Image Size must not be greater than 60 KB."));
+            QCOMPARE(o.messages.lastText(), studentRule->text);
+            QVERIFY(child<QLabel>(form, "imgPhoto")->pixmap().isNull());
+            QVERIFY(!form.hasUnsavedChanges());
+        }
+        QCOMPARE(o.count("EmpPic"), qint64(0));
+    }
+
+    // "SMS to:Mobile Number" is coloured as the students' mobile number; the marker beside
+    // "Active" is green while ticked and red when not, which also opens the leaving date.
+    void mobileNumberAndActiveMarkerShowTheirState()
+    {
+        Office o;
+        EmpForm form(o.context);
+        form.activate({});
+        auto *mobile = child<QLineEdit>(form, "txtSmsContact");
+        const QList<std::pair<QString, QString>> cases = {{"03", ""},
+                                                          {"0300123456", ""},
+                                                          {"03001234567", "#c8f5c8"},
+                                                          {"04001234567", "#f8c8c8"},
+                                                          {"12", "#f8c8c8"},
+                                                          {"", ""}};
+        for (const auto &[typed, colour] : cases) {
+            mobile->setText(typed);
+            QCOMPARE(mobile->styleSheet().contains("background"), !colour.isEmpty());
+            if (!colour.isEmpty())
+                QVERIFY2(mobile->styleSheet().contains(colour), qPrintable(typed));
+        }
+        auto *active = child<QCheckBox>(form, "chkActive");
+        auto *marker = child<QLabel>(form, "lblActiveMark");
+        auto *leaving = child<QLineEdit>(form, "txtLeaving");
+        QVERIFY(active->isChecked());
+        const QString green = marker->styleSheet();
+        QVERIFY(!leaving->isEnabled());
+        active->setChecked(false);
+        QVERIFY(marker->styleSheet() != green);
+        QVERIFY(leaving->isEnabled());
+        active->setChecked(true);
+        QCOMPARE(marker->styleSheet(), green);
+    }
+
+    // Enter walks the record's entries and never lands on the photograph's buttons; Tab still
+    // reaches them after the commands.
+    void enterSkipsThePhotographButtons()
+    {
+        Office o;
+        EmpForm form(o.context);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto *remarks = child<QLineEdit>(form, "txtRemarks");
+        remarks->setFocus();
+        QTest::keyClick(remarks, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(form, "txtSmsTo"));
+        child<QPushButton>(form, "cmdClose")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), child<QPushButton>(form, "cmdAddImage"));
     }
 
     void registrationFollowsTheRights()

@@ -395,6 +395,27 @@ private Q_SLOTS:
                  FieldEid);
     }
 
+    // The students' size rule holds for staff: 60.00 KB passes, 60.01 KB is refused on
+    // registration and on a saved employee alike, and the refusal writes nothing.
+    void photographSizeIsHeldToTheStudentsRule()
+    {
+        StaffRoom room;
+        const PhotoChange big{PhotoChange::Action::Replace, QByteArray(61446, 'x')};
+        const SaveResult refused =
+            saveEmployee(room.session, "5", StaffRoom::minimal(), std::nullopt, big);
+        QVERIFY(refused.refusal);
+        QCOMPARE(refused.refusal->text, QString("Image Size must not be greater than 60 KB."));
+        QCOMPARE(CountRecords(*room.db, "Emp", ""), qint64(0));
+        QCOMPARE(CountRecords(*room.db, "BalSheet", ""), qint64(0));
+
+        QVERIFY(!room.registerNew(5).refusal);
+        QCOMPARE(storePhoto(room.session, 5, big)->title, QString("Image Size"));
+        QVERIFY(readPhoto(*room.db, 5).isEmpty());
+        QVERIFY(
+            !storePhoto(room.session, 5, {PhotoChange::Action::Replace, QByteArray(61440, 'y')}));
+        QCOMPARE(readPhoto(*room.db, 5).size(), 61440);
+    }
+
     void staffListingFilters()
     {
         StaffRoom room;
