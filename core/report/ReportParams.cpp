@@ -23,9 +23,8 @@ qint64 record(const QVariantMap &params, const char *name, const QString &what, 
     throw ReportError(QStringLiteral("\"%1\" is not %2.").arg(given, what));
 }
 
-qint64 recordOrFirst(Database &db, const QVariantMap &params, const char *name,
-                     const QString &what, const QString &firstSql, const QString &noneMessage,
-                     const QVariantList &binds)
+qint64 recordOrFirst(Database &db, const QVariantMap &params, const char *name, const QString &what,
+                     const QString &firstSql, const QString &noneMessage, const QVariantList &binds)
 {
     if (params.contains(QLatin1String(name)))
         return record(params, name, what, 0);

@@ -20,8 +20,8 @@ qint64 record(const QVariantMap &params, const char *name, const QString &what, 
 
 // The record the parameter names, or the first one firstSql finds; noneMessage when there is
 // none.
-qint64 recordOrFirst(Database &db, const QVariantMap &params, const char *name,
-                     const QString &what, const QString &firstSql, const QString &noneMessage,
+qint64 recordOrFirst(Database &db, const QVariantMap &params, const char *name, const QString &what,
+                     const QString &firstSql, const QString &noneMessage,
                      const QVariantList &binds = {});
 
 } // namespace ReportParams
