@@ -1,6 +1,8 @@
 #include "EmpForm.h"
 #include "ui_EmpForm.h"
 
+#include "StaffPickers.h"
+
 #include "payroll/StaffCategories.h"
 
 #include "core/Access.h"
@@ -153,26 +155,13 @@ void EmpForm::applyRights()
 
 void EmpForm::fillLists()
 {
-    try {
-        FillList(db(), StaffCategories::categoryListSql(), {}, m_ui->cboCategory, true, false);
-    } catch (const std::exception &) {
-        m_ui->cboCategory->clear();
-    }
+    StaffPickers::fillCategories(db(), m_ui->cboCategory, false);
     categoryChanged();
 }
 
 void EmpForm::categoryChanged()
 {
-    const QVariant category = listKey(m_ui->cboCategory);
-    m_ui->cboDesignation->clear();
-    if (category.isNull())
-        return;
-    try {
-        FillList(db(), StaffCategories::designationListSql(), {category}, m_ui->cboDesignation,
-                 true, false);
-    } catch (const std::exception &) {
-        m_ui->cboDesignation->clear();
-    }
+    StaffPickers::fillDesignations(db(), m_ui->cboCategory, m_ui->cboDesignation, false);
 }
 
 void EmpForm::clearRecord()

@@ -1,6 +1,8 @@
 #include "StaffForm.h"
 #include "ui_StaffForm.h"
 
+#include "StaffPickers.h"
+
 #include "payroll/StaffCategories.h"
 #include "payroll/StaffListing.h"
 
@@ -61,27 +63,14 @@ void StaffForm::applyRights()
 
 void StaffForm::fillCategories()
 {
-    try {
-        // the blank first item lists every category
-        FillList(db(), StaffCategories::categoryListSql(), {}, m_ui->cboCategory, true, true);
-    } catch (const std::exception &) {
-        m_ui->cboCategory->clear();
-    }
+    // the blank first item lists every category
+    StaffPickers::fillCategories(db(), m_ui->cboCategory, true);
     categoryChanged();
 }
 
 void StaffForm::categoryChanged()
 {
-    const QVariant category = listKey(m_ui->cboCategory);
-    m_ui->cboDesignation->clear();
-    if (category.isNull())
-        return;
-    try {
-        FillList(db(), StaffCategories::designationListSql(), {category}, m_ui->cboDesignation,
-                 true, true);
-    } catch (const std::exception &) {
-        m_ui->cboDesignation->clear();
-    }
+    StaffPickers::fillDesignations(db(), m_ui->cboCategory, m_ui->cboDesignation, true);
 }
 
 StaffListing::Filter StaffForm::filter() const
