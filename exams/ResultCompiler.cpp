@@ -106,8 +106,9 @@ CompileResult RefreshResult(Database &db, const Session &session, const CompileR
     // Each mark row in one pass: a missing practical maximum counts 0, a subject without
     // practical shows "-" there, and the row gets its grand total, grand marks ("A" when
     // absent from every part, as the marks entry writes it) and the subject remark (kept when
-    // there is no maximum). The marks are read once per row into w: written out in every
-    // expression that needs them they would be parsed a dozen times a row.
+    // there is no maximum). The marks are read once per row: written out in every expression
+    // that needs them they would be parsed a dozen times a row. Only rows whose values change
+    // are written, so that compiling again after a few corrections rewrites only those.
     {
         const QString practical = QStringLiteral(
             "CASE WHEN PMObt = '-' OR (ClassID, SBID) IN (SELECT ClassID, SBID FROM Subjects "
@@ -118,29 +119,35 @@ CompileResult RefreshResult(Database &db, const Session &session, const CompileR
                                  QStringLiteral(" + CASE WHEN PM = '-' THEN 0 ELSE %1 END")
                                      .arg(MarkSql::numberOf(d, QStringLiteral("PMObt"))),
                              2);
+        // the placeholders follow the order of the text
         QVariantList binds{result.schSession};
         binds << key;
-        QVariantList more;
-        const QString remark =
-            bandSql(subjectRemarks(), QStringLiteral("(w.M * 100.0 / w.T)"), more);
-        binds << more;
+        const QString remark = bandSql(subjectRemarks(), QStringLiteral("(M * 100.0 / T)"), binds);
         // w finds its row again by the row number on SQLite, the fastest way there; a server
         // by the key, which also stays right for a row another connection changes meanwhile
+        const QString rowKey = server ? QStringLiteral("STID, SBID") : QStringLiteral("rid");
+        // each step materialized: the engine would otherwise write the marks' expression
+        // into every expression that uses the step's columns
         const QString sql =
             QStringLiteral(
                 "WITH w AS MATERIALIZED (SELECT %7, PM, PT, T, %2 AS M, CASE WHEN MObt = 'A' AND "
-                "PM IN ('-', 'A') THEN 1 ELSE 0 END AS A FROM (SELECT %1, MObt, PMObt, %3 AS PM, "
-                "COALESCE(PMTotal, 0) AS PT, COALESCE(Mtotal, 0) + COALESCE(PMTotal, 0) AS T "
-                "FROM StdExam WHERE SchSession = ? AND EXID = ?) e) "
-                "UPDATE StdExam SET PMTotal = w.PT, PMObt = w.PM, GMTotal = w.T, GMObt = CASE "
-                "WHEN w.A = 1 THEN 'A' ELSE %4 END, Remarks = CASE WHEN w.T = 0 THEN Remarks "
-                "ELSE %5 END FROM w WHERE %6")
+                "PM IN ('-', 'A') THEN 1 ELSE 0 END AS A, OPT, OPM, OGT, OGO, ORm FROM (SELECT "
+                "%1, MObt, PMObt, %3 AS PM, COALESCE(PMTotal, 0) AS PT, COALESCE(Mtotal, 0) + "
+                "COALESCE(PMTotal, 0) AS T, PMTotal AS OPT, PMObt AS OPM, GMTotal AS OGT, GMObt "
+                "AS OGO, Remarks AS ORm FROM StdExam WHERE SchSession = ? AND EXID = ?) e), "
+                "v AS MATERIALIZED (SELECT %7, PT, PM, T, CASE WHEN A = 1 THEN 'A' ELSE %4 END "
+                "AS NG, CASE WHEN T = 0 THEN ORm ELSE %5 END AS NR, OPT, OPM, OGT, OGO, ORm FROM "
+                "w) "
+                "UPDATE StdExam SET PMTotal = v.PT, PMObt = v.PM, GMTotal = v.T, GMObt = v.NG, "
+                "Remarks = v.NR FROM v WHERE %6 AND (v.OPT IS DISTINCT FROM v.PT OR v.OPM IS "
+                "DISTINCT FROM v.PM OR v.OGT IS DISTINCT FROM v.T OR v.OGO IS DISTINCT FROM v.NG "
+                "OR v.ORm IS DISTINCT FROM v.NR)")
                 .arg(server ? QStringLiteral("STID, SBID") : QStringLiteral("rowid AS rid"), marks,
-                     practical, MarkSql::asMarkText(QStringLiteral("w.M")), remark,
+                     practical, MarkSql::asMarkText(QStringLiteral("M")), remark,
                      server ? QStringLiteral("StdExam.SchSession = ? AND StdExam.EXID = ? AND "
-                                             "StdExam.STID = w.STID AND StdExam.SBID = w.SBID")
-                            : QStringLiteral("StdExam.rowid = w.rid"))
-                .arg(server ? QStringLiteral("STID, SBID") : QStringLiteral("rid"));
+                                             "StdExam.STID = v.STID AND StdExam.SBID = v.SBID")
+                            : QStringLiteral("StdExam.rowid = v.rid"))
+                .arg(rowKey);
         if (server)
             binds << key;
         db.exec(sql, binds);

@@ -96,8 +96,9 @@ public:
     Generator(Database &db, const Session &session, Mode mode, const Month &month,
               const FeeCriteria &criteria, bool fineForNew, bool fineForExisting)
         : m_db(db), m_session(session), m_mode(mode), m_month(month), m_monthText(month.toString()),
-          m_criteria(criteria), m_fineForNew(fineForNew), m_fineForExisting(fineForExisting),
-          m_ledger(db), m_baseDays(transportBaseDays(session.SchoolCode, month))
+          m_today(session.today()), m_criteria(criteria), m_fineForNew(fineForNew),
+          m_fineForExisting(fineForExisting), m_ledger(db),
+          m_baseDays(transportBaseDays(session.SchoolCode, month))
     {
         for (const FeeStructure &s : FeeStructures::list(db, session.CurSession))
             m_structures.insert(s.classId, s);
@@ -391,8 +392,8 @@ private:
         if (isNew) {
             QVariantList values;
             values.reserve(headValues.size() + tail.size() + 10);
-            values << s.stid << m.sno << m_session.today() << m_monthText << m_month.month()
-                   << s.classId << s.secId << m_session.CurSession << (hasConc ? 1 : 0);
+            values << s.stid << m.sno << m_today << m_monthText << m_month.month() << s.classId
+                   << s.secId << m_session.CurSession << (hasConc ? 1 : 0);
             values << headValues << tail << 0;
             if (m_defer)
                 m_pendingInserts << values;
@@ -563,6 +564,8 @@ private:
     Mode m_mode;
     Month m_month;
     QString m_monthText;
+    // read once: the clock is read through the time zone file, a system call each time
+    QDate m_today;
     FeeCriteria m_criteria;
     bool m_fineForNew;
     bool m_fineForExisting;

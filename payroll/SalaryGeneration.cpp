@@ -75,12 +75,11 @@ struct Loaded
     qint64 carried = 0;             // Bal of the row before the month's
     std::optional<qint64> security; // the month's deduction row
     // advance ledger
-    qint64 advanceSum = 0; // given less recovered, every entry
+    qint64 advanceBal = 0; // outstanding: the ledger's last balance
     qint64 recovered = 0;  // by the month's recovery entries
     int recoveryRows = 0;
     qint64 firstRecoverySno = 0;
     qint64 advanceLastSno = 0; // the last entry
-    qint64 advanceLastBal = 0;
     qint64 advanceLastCredit = 0;
     qint64 balBeforeLast = 0;
 };
@@ -94,7 +93,7 @@ public:
     Generator(Database &db, const Session &session, const SalaryGenerationRequest &request,
               qint64 monthSno)
         : m_db(db), m_session(session), m_request(request), m_month(request.month),
-          m_monthText(request.month.toString()), m_monthSno(monthSno),
+          m_monthText(request.month.toString()), m_today(session.today()), m_monthSno(monthSno),
           m_rows(db, QStringLiteral(
                          // one row per employee, each value one index step: the history before
                          // the month's row is not read
@@ -108,21 +107,21 @@ public:
                          "FROM Emp e INNER JOIN BalSheet s ON s.EID = e.EID "
                          "LEFT JOIN MonthSalary t ON t.EID = e.EID AND t.Mont = ? "
                          "WHERE e.ACT = 1 AND e.EID BETWEEN ? AND ?")),
-          // What is outstanding is the sum of the whole ledger; the month's recovery is
-          // normally its last entry, read with the entry before it.
-          m_advances(db,
-                     QStringLiteral(
-                         "SELECT a.EID, COALESCE(SUM(a.Credit), 0) - COALESCE(SUM(a.Debit), 0), "
-                         "SUM(CASE WHEN a.Mont = ? AND a.Debit <> 0 THEN a.Debit ELSE 0 END), "
-                         "SUM(CASE WHEN a.Mont = ? AND a.Debit <> 0 THEN 1 ELSE 0 END), "
-                         "MIN(CASE WHEN a.Mont = ? AND a.Debit <> 0 THEN a.SNO END), MAX(a.SNO), "
-                         "(SELECT b.Bal FROM Advance b WHERE b.EID = a.EID ORDER BY b.SNO DESC "
-                         "LIMIT 1), "
-                         "(SELECT b.Credit FROM Advance b WHERE b.EID = a.EID ORDER BY b.SNO "
-                         "DESC LIMIT 1), "
-                         "(SELECT b.Bal FROM Advance b WHERE b.EID = a.EID ORDER BY b.SNO DESC "
-                         "LIMIT 1 OFFSET 1) "
-                         "FROM Advance a WHERE a.EID BETWEEN ? AND ? GROUP BY a.EID")),
+          // What is outstanding is the ledger's last balance; the month's recoveries are
+          // read by the month's index, so the history of the ledger is not read.
+          m_advances(db, QStringLiteral(
+                             "SELECT e.EID, (SELECT b.Bal FROM Advance b WHERE b.EID = e.EID ORDER "
+                             "BY b.SNO DESC LIMIT 1), COALESCE(m.D, 0), COALESCE(m.N, 0), m.F, "
+                             "(SELECT MAX(b.SNO) FROM Advance b WHERE b.EID = e.EID), "
+                             "(SELECT b.Credit FROM Advance b WHERE b.EID = e.EID ORDER BY b.SNO "
+                             "DESC LIMIT 1), "
+                             "(SELECT b.Bal FROM Advance b WHERE b.EID = e.EID ORDER BY b.SNO DESC "
+                             "LIMIT 1 OFFSET 1) "
+                             "FROM Emp e LEFT JOIN (SELECT EID, SUM(Debit) AS D, COUNT(*) AS N, "
+                             "MIN(SNO) AS F FROM Advance WHERE Mont = ? AND Debit <> 0 AND EID "
+                             "BETWEEN ? AND ? GROUP BY EID) m ON m.EID = e.EID "
+                             "WHERE e.EID BETWEEN ? AND ? AND EXISTS (SELECT 1 FROM Advance x "
+                             "WHERE x.EID = e.EID)")),
           m_salaryInsert(RowWriter::insert(
               db, QStringLiteral("MonthSalary"),
               {"SNO",  "EID",   "Name",  "Mont",  "MonthNo", "MCNo", "SchSession", "Dat",
@@ -226,19 +225,18 @@ private:
             d.security = optionalValue(m_rows, 16);
             out.insert(m_rows.value(0).toLongLong(), d);
         }
-        m_advances.exec({m_monthText, m_monthText, m_monthText, from, to});
+        m_advances.exec({m_monthText, from, to, from, to});
         while (m_advances.next()) {
             const auto it = out.find(m_advances.value(0).toLongLong());
             if (it == out.end())
                 continue;
-            it->advanceSum = m_advances.value(1).toLongLong();
+            it->advanceBal = m_advances.value(1).toLongLong();
             it->recovered = m_advances.value(2).toLongLong();
             it->recoveryRows = m_advances.value(3).toInt();
             it->firstRecoverySno = m_advances.value(4).toLongLong();
             it->advanceLastSno = m_advances.value(5).toLongLong();
-            it->advanceLastBal = m_advances.value(6).toLongLong();
-            it->advanceLastCredit = m_advances.value(7).toLongLong();
-            it->balBeforeLast = m_advances.value(8).toLongLong();
+            it->advanceLastCredit = m_advances.value(6).toLongLong();
+            it->balBeforeLast = m_advances.value(7).toLongLong();
         }
         return out;
     }
@@ -251,7 +249,7 @@ private:
         if (found == data.constEnd())
             throw Refusal(QString(), QStringLiteral("the salary sheet is gone"));
         const Loaded &d = *found;
-        const QDate today = m_session.today();
+        const QDate &today = m_today;
 
         // the refusals first, so that a refused employee has nothing kept
         const SalaryChain::SecurityChange security =
@@ -271,7 +269,7 @@ private:
         // recovery: the month recovers at least what it recovered before.
         SalaryChain::Recovery adv;
         adv.previous = d.recovered;
-        adv.before = d.advanceSum + adv.previous;
+        adv.before = d.advanceBal + adv.previous;
         const qint64 planned = qMax(d.dadv, adv.previous);
         const qint64 recovered = qMin(planned, qMax<qint64>(adv.before, 0));
         // the recovery ends when the advance is repaid
@@ -292,7 +290,7 @@ private:
             case SalaryChain::RecoveryChange::Insert: {
                 const qint64 sno = d.advanceLastSno + 1;
                 const auto bal =
-                    SalaryChain::runningBalances({{sno, 0, recovered, {}}}, d.advanceLastBal);
+                    SalaryChain::runningBalances({{sno, 0, recovered, {}}}, d.advanceBal);
                 m_advanceInsert.add({sno, e.eid, e.name, m_monthText, today, 0, recovered,
                                      bal.first().second, m_session.CurUserName});
                 break;
@@ -409,6 +407,8 @@ private:
     const SalaryGenerationRequest &m_request;
     Month m_month;
     QString m_monthText;
+    // read once: the clock is read through the time zone file, a system call each time
+    QDate m_today;
     qint64 m_monthSno;
     SqlQuery m_rows;
     SqlQuery m_advances;

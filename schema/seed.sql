@@ -26,7 +26,7 @@ INSERT INTO info (SNO, Valu, Des2, Valu2) VALUES (21, '0', 'HTML Space for Dates
 INSERT INTO info (SNO, Valu) VALUES (22, '0');
 INSERT INTO info (SNO, Valu) VALUES (23, 'Sunday');
 INSERT INTO info (SNO, Des, Valu, Valu2) VALUES (24, 'Passing Perc', '33', '0');
-INSERT INTO info (SNO, Des, Valu) VALUES (25, 'Update V', '122');
+INSERT INTO info (SNO, Des, Valu) VALUES (25, 'Update V', '123');
 INSERT INTO info (SNO, Des, Valu, Valu2) VALUES (26, 'Data File 1', NULL, '0');
 INSERT INTO info (SNO, Des, Valu, Valu2) VALUES (27, 'Data File 2', NULL, '..');
 

@@ -30,7 +30,7 @@ struct UpgradeReport
 class Upgrader
 {
 public:
-    static constexpr int CurrentLevel = 122;
+    static constexpr int CurrentLevel = 123;
 
     struct Step
     {

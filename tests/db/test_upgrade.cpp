@@ -47,23 +47,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("level"); // "" = no row 25
         QTest::addColumn<QString>("steps");
         QTest::addColumn<int>("after");
-        QTest::newRow("no row") << QString() << "Z Y X W V U T S R Q P O M L I F E N" << 122;
+        QTest::newRow("no row") << QString() << "Z Y X W V U T S R Q P O M L I F E K N" << 123;
         QTest::newRow("0") << "0"
-                           << "Z Y X W V U T S R Q P O M L I F E N" << 122;
+                           << "Z Y X W V U T S R Q P O M L I F E K N" << 123;
         QTest::newRow("105") << "105"
-                             << "T S R Q P O M L I F E N" << 122;
+                             << "T S R Q P O M L I F E K N" << 123;
         QTest::newRow("111") << "111"
-                             << "M L I F E N" << 122;
+                             << "M L I F E K N" << 123;
         QTest::newRow("112") << "112"
-                             << "L I F E N" << 122;
+                             << "L I F E K N" << 123;
         QTest::newRow("113") << "113"
-                             << "I F E N" << 122;
+                             << "I F E K N" << 123;
         QTest::newRow("116") << "116"
-                             << "F E N" << 122;
+                             << "F E K N" << 123;
         QTest::newRow("121") << "121"
-                             << "E N" << 122;
+                             << "E K N" << 123;
         QTest::newRow("122") << "122"
-                             << "N" << 122;
+                             << "K N" << 123;
+        QTest::newRow("123") << "123"
+                             << "N" << 123;
         QTest::newRow("50") << "50"
                             << "" << 50;
         QTest::newRow("200") << "200"
@@ -95,8 +97,8 @@ private Q_SLOTS:
         const auto before = snapshot(*db);
         for (int round = 0; round < 2; ++round) {
             const UpgradeReport r = Upgrader::runAll(*db);
-            QCOMPARE(r.stepsRun.size(), 18);
-            QCOMPARE(r.levelAfter, 122);
+            QCOMPARE(r.stepsRun.size(), 19);
+            QCOMPARE(r.levelAfter, 123);
             QCOMPARE(snapshot(*db), before);
         }
     }
@@ -129,9 +131,10 @@ private Q_SLOTS:
         const UpgradeReport r = Upgrader::run(*db);
         QCOMPARE(r.stepsRun,
                  (QStringList{QStringLiteral("M"), QStringLiteral("L"), QStringLiteral("I"),
-                              QStringLiteral("F"), QStringLiteral("E"), QStringLiteral("N")}));
+                              QStringLiteral("F"), QStringLiteral("E"), QStringLiteral("K"),
+                              QStringLiteral("N")}));
         QCOMPARE(CountRecords(*db, "FeeMonthCrt", "GenDone = 1"), qint64(2));
-        QCOMPARE(r.levelAfter, 122);
+        QCOMPARE(r.levelAfter, 123);
     }
 
     // Whole-unit transport shares of an older database take decimals and keep their values.
@@ -171,8 +174,8 @@ private Q_SLOTS:
                                 "(1, 'Apr-2025', '2025-04-30', 0, 400)"));
         db->exec(QStringLiteral("UPDATE info SET Valu = '116' WHERE SNO = 25"));
         const UpgradeReport r = Upgrader::run(*db);
-        QCOMPARE(r.stepsRun,
-                 (QStringList{QStringLiteral("F"), QStringLiteral("E"), QStringLiteral("N")}));
+        QCOMPARE(r.stepsRun, (QStringList{QStringLiteral("F"), QStringLiteral("E"),
+                                          QStringLiteral("K"), QStringLiteral("N")}));
         QCOMPARE(CountRecords(*db, "StaffSecurity", "Kind = 'S' AND Security = 1000"), qint64(1));
         QCOMPARE(CountRecords(*db, "StaffSecurity", "Kind = 'P' AND Paid = 400"), qint64(1));
         // repayments now get serials the key keeps apart
@@ -195,7 +198,7 @@ private Q_SLOTS:
                                 "(1, 'Feb-2025', 500, 0), (1, 'Feb-2025', 500, 0)"));
         db->exec(QStringLiteral("UPDATE info SET Valu = '116' WHERE SNO = 25"));
         const UpgradeReport r = Upgrader::run(*db);
-        QCOMPARE(r.levelAfter, 122);
+        QCOMPARE(r.levelAfter, 123);
         QCOMPARE(CountRecords(*db, "StaffSecurity", "DedMont = 'Jan-2025' AND Security = 500"),
                  qint64(1));
         QCOMPARE(CountRecords(*db, "StaffSecurity", "DedMont IS NULL"), qint64(3));
@@ -247,7 +250,7 @@ private Q_SLOTS:
         const UpgradeReport r = Upgrader::run(*db);
         QCOMPARE(r.stepsRun,
                  (QStringList{QStringLiteral("L"), QStringLiteral("I"), QStringLiteral("F"),
-                              QStringLiteral("E"), QStringLiteral("N")}));
+                              QStringLiteral("E"), QStringLiteral("K"), QStringLiteral("N")}));
         QCOMPARE(rowsOf(), before);
         const qint64 ofFirst = before.count() - 1;
         QCOMPARE(

@@ -213,6 +213,36 @@ private Q_SLOTS:
         QCOMPARE(s.summary(Exam, 1, "GMTotal").toInt(), 90 + practical);
     }
 
+    // Compiling again writes only the rows that change: a corrected mark and a remark
+    // changed by hand are both compiled again, the untouched row stays as it was.
+    void compilingAgainRecomputesChangedRows()
+    {
+        CompileSchool s;
+        s.addClass(1, {11});
+        s.addSubject(1, 1, 90, 10);
+        s.addExam(Exam);
+        for (int stid = 1; stid <= 3; ++stid)
+            s.addStudent(stid, 1, 11);
+        s.mark(Exam, 1, 1, QStringLiteral("72"), QStringLiteral("8"));
+        s.mark(Exam, 2, 1, QStringLiteral("50"), QStringLiteral("5"));
+        s.mark(Exam, 3, 1, QStringLiteral("90"), QStringLiteral("9"));
+        RefreshResult(*s.db, *s.session, {});
+        s.db->exec(QStringLiteral("UPDATE StdExam SET MObt = '35' WHERE STID = 1"));
+        s.db->exec(QStringLiteral("UPDATE StdExam SET Remarks = 'edited' WHERE STID = 2"));
+        RefreshResult(*s.db, *s.session, {});
+        const auto row = [&](int stid, const char *column) {
+            return LookupValue(*s.db, QStringLiteral("StdExam"), QString::fromLatin1(column),
+                               QStringLiteral("STID = %1").arg(stid))
+                .toString();
+        };
+        QCOMPARE(row(1, "GMObt"), QStringLiteral("43"));
+        QCOMPARE(row(1, "Remarks"), QStringLiteral("Needs Improvement"));
+        QCOMPARE(s.summary(Exam, 1, "GMObt").toDouble(), 43.0);
+        QCOMPARE(row(2, "Remarks"), QStringLiteral("Statisfactory"));
+        QCOMPARE(row(3, "GMObt"), QStringLiteral("99"));
+        QCOMPARE(row(3, "Remarks"), QStringLiteral("Outstanding"));
+    }
+
     // Places count within the section, the class and the school; a student who moved to
     // another class keeps only his current class's marks; one off roll has no result.
     void placesAcrossSectionsAndClasses()
