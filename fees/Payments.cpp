@@ -76,14 +76,16 @@ FeeCounter::FeeCounter(Database &db, const Session &session)
 FeeCounter::~FeeCounter() = default;
 
 // The student, whether the typed receipt number was used this session, and the month's
-// receipts, in one statement: the counter runs this for every payment.
+// receipts, in one statement: the counter runs this for every payment. EXISTS, not a count:
+// a server plans a count of a receipt number afresh for every payment, as some numbers
+// (0 above all) are on many receipts, and the planning costs more than the statement.
 FeeCounter::StudentState FeeCounter::student(qint64 stid, qint64 receiptNo, const QString &month)
 {
     if (!m_student)
         m_student = std::make_unique<SqlQuery>(
             m_db,
             QStringLiteral(
-                "SELECT s.ACT, s.Name, (SELECT COUNT(*) FROM RecDetail d WHERE d.RecNo = ? AND "
+                "SELECT s.ACT, s.Name, EXISTS (SELECT 1 FROM RecDetail d WHERE d.RecNo = ? AND "
                 "d.RecNo <> 0 AND d.SchSession = ?), (SELECT MAX(SNO) FROM RecDetail d "
                 "WHERE d.STID = s.STID), r.SNO, r.RecNo, r.dat, r.Rec, r.Gtotal, r.Bal "
                 "FROM Student s LEFT JOIN RecDetail r ON r.STID = s.STID AND r.Mont = ? "
@@ -95,7 +97,7 @@ FeeCounter::StudentState FeeCounter::student(qint64 stid, qint64 receiptNo, cons
         s.exists = true;
         s.active = m_student->value(0).toInt() != 0;
         s.name = m_student->value(1).toString();
-        s.duplicateReceipt = m_student->value(2).toLongLong() > 0;
+        s.duplicateReceipt = m_student->value(2).toBool();
         s.lastReceiptSno = m_student->value(3).toLongLong();
         if (m_student->value(4).isNull())
             continue;
