@@ -123,11 +123,12 @@ CompileResult RefreshResult(Database &db, const Session &session, const CompileR
         QVariantList binds{result.schSession};
         binds << key;
         const QString remark = bandSql(subjectRemarks(), QStringLiteral("(M * 100.0 / T)"), binds);
-        // w finds its row again by the row number on SQLite, the fastest way there; a server
+        // a row is found again by its row number on SQLite, the fastest way there; on a server
         // by the key, which also stays right for a row another connection changes meanwhile
         const QString rowKey = server ? QStringLiteral("STID, SBID") : QStringLiteral("rid");
-        // each step materialized: the engine would otherwise write the marks' expression
-        // into every expression that uses the step's columns
+        // Each step is materialized: the engine would otherwise write the marks' expression
+        // into every expression that uses the step's columns. w works out the figures, v the
+        // texts; the O columns are the stored values, compared to leave unchanged rows alone.
         const QString sql =
             QStringLiteral(
                 "WITH w AS MATERIALIZED (SELECT %7, PM, PT, T, %2 AS M, CASE WHEN MObt = 'A' AND "

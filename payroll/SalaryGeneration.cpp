@@ -110,18 +110,14 @@ public:
           // What is outstanding is the ledger's last balance; the month's recoveries are
           // read by the month's index, so the history of the ledger is not read.
           m_advances(db, QStringLiteral(
-                             "SELECT e.EID, (SELECT b.Bal FROM Advance b WHERE b.EID = e.EID ORDER "
-                             "BY b.SNO DESC LIMIT 1), COALESCE(m.D, 0), COALESCE(m.N, 0), m.F, "
-                             "(SELECT MAX(b.SNO) FROM Advance b WHERE b.EID = e.EID), "
-                             "(SELECT b.Credit FROM Advance b WHERE b.EID = e.EID ORDER BY b.SNO "
-                             "DESC LIMIT 1), "
-                             "(SELECT b.Bal FROM Advance b WHERE b.EID = e.EID ORDER BY b.SNO DESC "
-                             "LIMIT 1 OFFSET 1) "
-                             "FROM Emp e LEFT JOIN (SELECT EID, SUM(Debit) AS D, COUNT(*) AS N, "
-                             "MIN(SNO) AS F FROM Advance WHERE Mont = ? AND Debit <> 0 AND EID "
-                             "BETWEEN ? AND ? GROUP BY EID) m ON m.EID = e.EID "
-                             "WHERE e.EID BETWEEN ? AND ? AND EXISTS (SELECT 1 FROM Advance x "
-                             "WHERE x.EID = e.EID)")),
+                             "SELECT e.EID, l.Bal, COALESCE(m.D, 0), COALESCE(m.N, 0), m.F, l.SNO, "
+                             "l.Credit, (SELECT b.Bal FROM Advance b WHERE b.EID = e.EID AND "
+                             "b.SNO < l.SNO ORDER BY b.SNO DESC LIMIT 1) "
+                             "FROM Emp e INNER JOIN Advance l ON l.EID = e.EID AND l.SNO = "
+                             "(SELECT MAX(b.SNO) FROM Advance b WHERE b.EID = e.EID) "
+                             "LEFT JOIN (SELECT EID, SUM(Debit) AS D, COUNT(*) AS N, MIN(SNO) AS F "
+                             "FROM Advance WHERE Mont = ? AND Debit <> 0 AND EID BETWEEN ? AND ? "
+                             "GROUP BY EID) m ON m.EID = e.EID WHERE e.EID BETWEEN ? AND ?")),
           m_salaryInsert(RowWriter::insert(
               db, QStringLiteral("MonthSalary"),
               {"SNO",  "EID",   "Name",  "Mont",  "MonthNo", "MCNo", "SchSession", "Dat",
