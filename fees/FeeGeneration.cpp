@@ -188,17 +188,29 @@ private:
             // Only the window's rows are read: each student's last serial is one step down
             // the primary key, and the history before the window is never touched. CROSS JOIN
             // keeps SQLite's loops in that order (students outside); PostgreSQL plans it freely.
-            const QString lock = m_db.isPostgres() ? QStringLiteral(" FOR UPDATE OF m") : QString();
-            m_rows = std::make_unique<SqlQuery>(
-                m_db, QStringLiteral(
-                          "SELECT m.STID, m.StatF, %1 FROM Student s CROSS JOIN MonthFee m "
-                          "WHERE m.STID = s.STID AND m.SNO >= (SELECT MAX(g.SNO) FROM MonthFee g "
-                          "WHERE g.STID = s.STID) - 2 AND s.STID BETWEEN ? AND ? "
-                          "ORDER BY m.STID, m.SNO%2")
-                          .arg(FeeLedger::windowColumnsSql(QStringLiteral("m.")), lock));
+            const QString window =
+                QStringLiteral(
+                    "SELECT m.STID, %1 FROM Student s CROSS JOIN MonthFee m "
+                    "WHERE m.STID = s.STID AND m.SNO >= (SELECT MAX(g.SNO) FROM MonthFee g "
+                    "WHERE g.STID = s.STID) - ? AND s.STID BETWEEN ? AND ? ORDER BY m.STID, m.SNO")
+                    .arg(FeeLedger::windowColumnsSql(QStringLiteral("m.")));
+            m_rows = std::make_unique<SqlQuery>(m_db, window);
+            if (m_db.isPostgres()) {
+                // A row lock is written into the row's page. Every writer of a student's
+                // records locks the student's window, which holds the latest record, so
+                // locking that one keeps them all out; locking the whole window would dirty
+                // two pages of closed history per student on every generation.
+                m_lockLatest = std::make_unique<SqlQuery>(
+                    m_db, QStringLiteral("SELECT l.STID, l.SNO FROM Student s CROSS JOIN LATERAL "
+                                         "(SELECT g.STID, g.SNO FROM MonthFee g WHERE g.STID = "
+                                         "s.STID ORDER BY g.SNO DESC LIMIT 1 FOR UPDATE) l WHERE "
+                                         "s.STID BETWEEN ? AND ?"));
+                m_lockedRows =
+                    std::make_unique<SqlQuery>(m_db, window + QStringLiteral(" FOR UPDATE OF m"));
+            }
             // the month's own records, read from the month's index: one older than the
-            // window (a rare re-generation) is not among the rows above
-            m_olderMonth = std::make_unique<SqlQuery>(
+            // window (a rare re-generation) is not among the window's rows
+            m_monthRows = std::make_unique<SqlQuery>(
                 m_db, QStringLiteral("SELECT m.STID, m.StatF, %1 FROM MonthFee m WHERE m.Mont = ? "
                                      "AND m.STID BETWEEN ? AND ?%2")
                           .arg(FeeLedger::windowColumnsSql(QStringLiteral("m.")),
@@ -223,24 +235,42 @@ private:
                                    moneyOrZero(m_concessions->value(1 + i))});
             d.concessions.insert(c.stid, c);
         }
-        m_rows->exec({from, to});
-        while (m_rows->next()) {
-            const qint64 stid = m_rows->value(0).toLongLong();
-            FeeChainRow r = FeeLedger::readChainRow(*m_rows, 2);
-            if (r.month == m_monthText)
-                d.monthStatF.insert(stid, moneyOrZero(m_rows->value(1)));
-            d.rows[stid] << r;
+        // The month's records are locked first: every writer locks a student's records
+        // oldest first, and the month's is never newer than the latest.
+        QHash<qint64, std::pair<FeeChainRow, qint64>> monthRows; // the record, its StatF
+        m_monthRows->exec({m_monthText, from, to});
+        while (m_monthRows->next())
+            monthRows.insert(
+                m_monthRows->value(0).toLongLong(),
+                {FeeLedger::readChainRow(*m_monthRows, 2), moneyOrZero(m_monthRows->value(1))});
+        QHash<qint64, qint64> locked; // student, the latest serial locked
+        if (m_lockLatest) {
+            m_lockLatest->exec({from, to});
+            while (m_lockLatest->next())
+                locked.insert(m_lockLatest->value(0).toLongLong(),
+                              m_lockLatest->value(1).toLongLong());
         }
-        m_olderMonth->exec({m_monthText, from, to});
-        while (m_olderMonth->next()) {
-            const qint64 stid = m_olderMonth->value(0).toLongLong();
-            QList<FeeChainRow> &rows = d.rows[stid];
-            if (std::any_of(rows.cbegin(), rows.cend(),
-                            [&](const FeeChainRow &r) { return r.month == m_monthText; }))
-                continue;
-            d.monthStatF.insert(stid, moneyOrZero(m_olderMonth->value(1)));
-            rows.prepend(FeeLedger::readChainRow(*m_olderMonth, 2));
+        // A record made now is chained after the two before it; a record that exists may be
+        // the latest, with two before it. The window is read in a statement of its own, which
+        // sees what a writer we waited for committed.
+        const int depth = monthRows.isEmpty() ? 1 : 2;
+        readWindows(*m_rows, depth, from, to, d);
+        if (m_lockLatest && !latestStillLocked(d, locked)) {
+            // a latest record went away while we waited: lock every window row instead
+            d.rows.clear();
+            readWindows(*m_lockedRows, depth, from, to, d);
         }
+        for (auto it = monthRows.cbegin(); it != monthRows.cend(); ++it) {
+            d.monthStatF.insert(it.key(), it.value().second);
+            QList<FeeChainRow> &rows = d.rows[it.key()];
+            if (std::none_of(rows.cbegin(), rows.cend(),
+                             [&](const FeeChainRow &r) { return r.month == m_monthText; }))
+                rows.prepend(it.value().first);
+        }
+        // receipts are taken against a record: one this run makes has none yet, and a first
+        // generation need not look up every student's
+        if (d.monthStatF.isEmpty())
+            return d;
         m_receipts->exec({m_monthText, from, to});
         while (m_receipts->next()) {
             ReceiptRow r;
@@ -253,6 +283,26 @@ private:
             d.receipts[m_receipts->value(0).toLongLong()] << r;
         }
         return d;
+    }
+
+    static void readWindows(SqlQuery &q, int depth, qint64 from, qint64 to, BatchData &d)
+    {
+        q.exec({depth, from, to});
+        while (q.next())
+            d.rows[q.value(0).toLongLong()] << FeeLedger::readChainRow(q, 1);
+    }
+
+    // Whether each student's latest record is the one locked: new records wait for the
+    // serial lock we hold, but one could have been deleted.
+    static bool latestStillLocked(const BatchData &d, const QHash<qint64, qint64> &locked)
+    {
+        if (d.rows.size() != locked.size())
+            return false;
+        for (auto it = d.rows.cbegin(); it != d.rows.cend(); ++it) {
+            if (locked.value(it.key(), -1) != it.value().last().sno)
+                return false;
+        }
+        return true;
     }
 
     // The head columns of FeeHeads::monthFeeHeadColumns() in order, and their net sum.
@@ -413,10 +463,12 @@ private:
         m_ledger.writeChanged(s.stid, window);
         m_ledger.writeChanged(s.stid, alone);
 
-        QList<ReceiptRow> &receipts = data.receipts[s.stid];
-        sortReceipts(receipts);
-        for (int i : chainReceipts(receipts, m.gtotal))
-            m_ledger.updateReceipt(s.stid, receipts.at(i));
+        if (!isNew) {
+            QList<ReceiptRow> &receipts = data.receipts[s.stid];
+            sortReceipts(receipts);
+            for (int i : chainReceipts(receipts, m.gtotal))
+                m_ledger.updateReceipt(s.stid, receipts.at(i));
+        }
         if (m_defer)
             m_pendingPosts << QVariantList{s.stid, m_session.CurSession, m.gtotal, m.rec, m.bal};
         else
@@ -575,7 +627,9 @@ private:
     QHash<qint64, qint64> m_fares;
     std::unique_ptr<SqlQuery> m_concessions;
     std::unique_ptr<SqlQuery> m_rows;
-    std::unique_ptr<SqlQuery> m_olderMonth;
+    std::unique_ptr<SqlQuery> m_lockLatest;
+    std::unique_ptr<SqlQuery> m_lockedRows;
+    std::unique_ptr<SqlQuery> m_monthRows;
     std::unique_ptr<SqlQuery> m_receipts;
     std::unique_ptr<SqlQuery> m_insert;
     std::unique_ptr<SqlQuery> m_update;

@@ -6,8 +6,10 @@
 //     through SQLite's own interface; COPY on PostgreSQL);
 // (b) M counter payments vs M bare "update the record, insert the receipt" transactions;
 // (c) the update a login runs, the full receipt repair, and the fee check.
-// --history-months H first gives every student H closed, paid months (written in bulk), as
-// a school has after H months of use. --sync-off runs PostgreSQL with synchronous_commit off.
+// --history-months H measures the school first without history, then gives every student H
+// closed, paid months (written in bulk), as a school has after H months of use, and measures
+// again: both sides of "with history against without" come from one run.
+// --sync-off runs PostgreSQL with synchronous_commit off.
 // Without --db it uses a new SQLite file in the temporary folder.
 #include "bench/BulkWrite.h"
 #include "core/Session.h"
@@ -21,8 +23,6 @@
 #include "fees/FeeGeneration.h"
 #include "fees/Payments.h"
 #include "tools/demo/DemoSchool.h"
-
-#include "bench/BulkWrite.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -165,15 +165,18 @@ int main(int argc, char **argv)
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
         return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
     };
+    const auto show = [&](const QString &what, const Cost &c) {
+        out << what.leftJustified(52) << QString::number(c.wall, 'f', 1).rightJustified(10)
+            << " ms   (processor " << QString::number(c.cpu, 'f', 1) << " ms)\n";
+        out.flush();
+    };
     auto time = [&](const QString &what, const std::function<void()> &work) -> Cost {
         QElapsedTimer t;
         const double cpu0 = cpuNow();
         t.start();
         work();
         const Cost c{t.nsecsElapsed() / 1e6, cpuNow() - cpu0};
-        out << what.leftJustified(52) << QString::number(c.wall, 'f', 1).rightJustified(10)
-            << " ms   (processor " << QString::number(c.cpu, 'f', 1) << " ms)\n";
-        out.flush();
+        show(what, c);
         return c;
     };
     try {
@@ -194,15 +197,8 @@ int main(int argc, char **argv)
         Session session(*db);
         session.loadGlobals();
         const Month firstMonth = feeMonthChoices(*db, session.today()).selected;
-        if (history > 0) {
-            time(QStringLiteral("history: %1 closed months in bulk").arg(history),
-                 [&] { buildHistory(*db, session, firstMonth, history); });
-            out << "history rows: " << CountRecords(*db, QStringLiteral("MonthFee"), QString())
-                << " fee records, " << CountRecords(*db, QStringLiteral("RecDetail"), QString())
-                << " receipts\n";
-        }
         GenerationRequest req;
-        req.month = feeMonthChoices(*db, session.today()).selected;
+        req.month = firstMonth;
         req.criteria = loadFeeCriteria(*db, session, req.month);
         for (MonthFlag f : {MonthFlag::Adm, MonthFlag::Exam, MonthFlag::Transp, MonthFlag::Stat})
             req.criteria.set(f, true);
@@ -211,146 +207,185 @@ int main(int argc, char **argv)
         req.criteria.finePercent = 5;
         const QString month = req.month.toString();
 
-        // Each round starts from no fee records; the best round counts, so that other work
-        // on the computer disturbs the figures less.
-        Cost gen, bare, bareSummary, pay, barePay;
-        for (int round = 1; round <= rounds; ++round) {
-            out << "round " << round << "\n";
-            // the month under test goes; the history stays
+        struct Figures
+        {
+            Cost gen, bare, bareSummary, pay, barePay;
+        };
+        // Each round starts from no fee records of the month; the best round counts, so that
+        // other work on the computer disturbs the figures less.
+        const auto measure = [&](int historyMonths, bool last) {
+            Figures f;
+            for (int round = 1; round <= rounds; ++round) {
+                out << "round " << round << " (" << historyMonths << " months of history)\n";
+                // the month under test goes; the history stays
+                db->exec(QStringLiteral("DELETE FROM RecDetail WHERE Mont = ?"), {month});
+                db->exec(QStringLiteral("DELETE FROM MonthFee WHERE Mont = ?"), {month});
+                db->exec(QStringLiteral("DELETE FROM FeeMonthCrt WHERE Mont = ?"), {month});
+                session.CurFeeMonth.clear();
+
+                // (a) the month for everyone, then the same rows written bare
+                int generated = 0;
+                f.gen.keepBest(
+                    time(QStringLiteral("generate %1 for %2 students").arg(month).arg(students),
+                         [&] { generated = generateFees(*db, session, req).generated; }));
+                if (generated != students)
+                    throw std::runtime_error("the generation did not write every record");
+                // the rows the generation wrote, read back and deleted so that they can be
+                // written again bare: the month's records and the session summaries it posted
+                const auto takeRows = [&](const QString &table, const QString &where,
+                                          const QVariant &key, QStringList &cols) {
+                    QList<QVariantList> rows;
+                    SqlQuery q(*db,
+                               QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, where));
+                    q.exec({key});
+                    for (int i = 0; i < q.record().count(); ++i)
+                        cols << q.record().fieldName(i);
+                    while (q.next()) {
+                        QVariantList r;
+                        for (int i = 0; i < cols.size(); ++i)
+                            r << q.value(i);
+                        rows << r;
+                    }
+                    db->exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, where),
+                             {key});
+                    return rows;
+                };
+                const QString how =
+                    db->isPostgres() ? QStringLiteral("COPY") : QStringLiteral("sqlite3 prepared");
+                QStringList cols;
+                const QList<QVariantList> rows =
+                    takeRows(QStringLiteral("MonthFee"), QStringLiteral("Mont"), month, cols);
+                f.bare.keepBest(
+                    time(QStringLiteral("bulk write of the same %1 MonthFee rows (%2)")
+                             .arg(rows.size())
+                             .arg(how),
+                         [&] { bulkWrite(*db, QStringLiteral("MonthFee"), cols, rows); }));
+                QStringList sumCols;
+                const QList<QVariantList> sums =
+                    takeRows(QStringLiteral("SessionFee"), QStringLiteral("SchSession"),
+                             session.CurSession, sumCols);
+                f.bareSummary.keepBest(
+                    time(QStringLiteral("bulk write of the same %1 SessionFee rows (%2)")
+                             .arg(sums.size())
+                             .arg(how),
+                         [&] { bulkWrite(*db, QStringLiteral("SessionFee"), sumCols, sums); }));
+                time(QStringLiteral("re-generate %1 (every record exists)").arg(month),
+                     [&] { generateFees(*db, session, req); });
+
+                // (b) payments at the counter and bare ones for other students, taken in turns
+                // so that both meet the same load
+                FeeCounter counter(*db, session);
+                SqlQuery upd(*db, QStringLiteral("UPDATE MonthFee SET Rec = Rec + ?, Bal = Bal - "
+                                                 "? WHERE STID = ? AND Mont = ?"));
+                SqlQuery ins(*db, QStringLiteral("INSERT INTO RecDetail (SNO, STID, Mont, dat, "
+                                                 "RecNo, Gtotal, Rec, Bal, SchSession) VALUES "
+                                                 "(?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                const QDate today = QDate::currentDate();
+                Cost counterCost{0, 0};
+                Cost bareCost{0, 0};
+                const auto add = [&](Cost &sum, const std::function<void()> &work) {
+                    QElapsedTimer t;
+                    const double cpu0 = cpuNow();
+                    t.start();
+                    work();
+                    sum.wall += t.nsecsElapsed() / 1e6;
+                    sum.cpu += cpuNow() - cpu0;
+                };
+                for (int i = 1; i <= payments; ++i) {
+                    add(counterCost, [&] {
+                        PaymentRequest p;
+                        p.stid = i;
+                        p.amount = 100;
+                        p.receiptNo = 100000 + i;
+                        counter.pay(p);
+                    });
+                    add(bareCost, [&] {
+                        Transaction tx(*db);
+                        upd.exec({100, 100, payments + i, month});
+                        ins.exec({historyMonths + 1, payments + i, month, today, 200000 + i, 1000,
+                                  100, 900, session.CurSession});
+                        tx.commit();
+                    });
+                }
+                show(QStringLiteral("%1 counter payments").arg(payments), counterCost);
+                show(QStringLiteral("%1 bare update + insert transactions").arg(payments),
+                     bareCost);
+                f.pay.keepBest(counterCost);
+                f.barePay.keepBest(bareCost);
+                if (last && round == rounds) {
+                    UpgradeHooks hooks;
+                    hooks.reconcileReceipts = [](Database &d) { ReconcileReceipts(d); };
+                    hooks.reconcileOpenMonth = [](Database &d) { ReconcileOpenMonthReceipts(d); };
+                    time(QStringLiteral("login: update with the open month's receipt repair"), [&] {
+                        Upgrader::run(*db, hooks, true);
+                        Session s(*db);
+                        s.loadGlobals();
+                    });
+                    time(QStringLiteral("full receipt repair (Database Update)"),
+                         [&] { ReconcileReceipts(*db); });
+                    QList<FeeViolation> broken;
+                    time(QStringLiteral("fee check of the whole database"),
+                         [&] { broken = checkFees(*db); });
+                    out << "fee check: " << broken.size()
+                        << " violation(s), all from the bare payments\n";
+                }
+            }
+            return f;
+        };
+        const auto ratio = [](double a, double b) { return QString::number(a / b, 'f', 2); };
+        const auto report = [&](const Figures &f, int historyMonths) {
+            out << "-- " << historyMonths << " months of history, best of " << rounds
+                << " rounds, wall time: generation " << QString::number(f.gen.wall, 'f', 1)
+                << " ms, bare insert " << QString::number(f.bare.wall, 'f', 1) << " + "
+                << QString::number(f.bareSummary.wall, 'f', 1) << " ms; payments "
+                << QString::number(f.pay.wall, 'f', 1) << " ms, bare payments "
+                << QString::number(f.barePay.wall, 'f', 1) << " ms\n";
+            // the generation writes both tables' rows; the baseline writes the same rows
+            out << "ratio (a) generation / bare insert of its rows:  "
+                << ratio(f.gen.wall, f.bare.wall + f.bareSummary.wall) << "  (goal <= 3)";
+            if (!db->isPostgres())
+                out << "   processor time: " << ratio(f.gen.cpu, f.bare.cpu + f.bareSummary.cpu);
+            out << "\n    against the MonthFee rows alone:             "
+                << ratio(f.gen.wall, f.bare.wall);
+            if (!db->isPostgres())
+                out << "   processor time: " << ratio(f.gen.cpu, f.bare.cpu);
+            out << "\nratio (b) payments / bare writes:    " << ratio(f.pay.wall, f.barePay.wall)
+                << "  (goal <= 2)";
+            if (!db->isPostgres())
+                out << "   processor time: " << ratio(f.pay.cpu, f.barePay.cpu);
+            out << "\n";
+        };
+
+        // Without history first; with --history-months the same school then gets its history
+        // and is measured again, so that both sides of "with history against without" come
+        // from one run on one database.
+        const Figures none = measure(0, history == 0);
+        report(none, 0);
+        if (history > 0) {
+            // the month under test and the summaries go, so that the history is written as
+            // a school would have it before that month
             db->exec(QStringLiteral("DELETE FROM RecDetail WHERE Mont = ?"), {month});
-            // the summary keeps the history's months; the generation posts this month again
             db->exec(QStringLiteral("DELETE FROM MonthFee WHERE Mont = ?"), {month});
             db->exec(QStringLiteral("DELETE FROM FeeMonthCrt WHERE Mont = ?"), {month});
-            session.CurFeeMonth.clear();
-
-            // (a) the month for everyone, then the same rows written bare
-            int generated = 0;
-            gen.keepBest(
-                time(QStringLiteral("generate %1 for %2 students").arg(month).arg(students),
-                     [&] { generated = generateFees(*db, session, req).generated; }));
-            if (generated != students)
-                throw std::runtime_error("the generation did not write every record");
-            // the rows the generation wrote, read back and deleted so that they can be written
-            // again bare: the month's records and the students' session summaries it posted
-            const auto takeRows = [&](const QString &table, const QString &where,
-                                      const QVariant &key, QStringList &cols) {
-                QList<QVariantList> rows;
-                SqlQuery q(*db, QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, where));
-                q.exec({key});
-                for (int i = 0; i < q.record().count(); ++i)
-                    cols << q.record().fieldName(i);
-                while (q.next()) {
-                    QVariantList r;
-                    for (int i = 0; i < cols.size(); ++i)
-                        r << q.value(i);
-                    rows << r;
-                }
-                db->exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, where), {key});
-                return rows;
-            };
-            const QString how =
-                db->isPostgres() ? QStringLiteral("COPY") : QStringLiteral("sqlite3 prepared");
-            QStringList cols;
-            const QList<QVariantList> rows =
-                takeRows(QStringLiteral("MonthFee"), QStringLiteral("Mont"), month, cols);
-            bare.keepBest(time(QStringLiteral("bulk write of the same %1 MonthFee rows (%2)")
-                                   .arg(rows.size())
-                                   .arg(how),
-                               [&] { bulkWrite(*db, QStringLiteral("MonthFee"), cols, rows); }));
-            QStringList sumCols;
-            const QList<QVariantList> sums =
-                takeRows(QStringLiteral("SessionFee"), QStringLiteral("SchSession"),
-                         session.CurSession, sumCols);
-            bareSummary.keepBest(
-                time(QStringLiteral("bulk write of the same %1 SessionFee rows (%2)")
-                         .arg(sums.size())
-                         .arg(how),
-                     [&] { bulkWrite(*db, QStringLiteral("SessionFee"), sumCols, sums); }));
-            time(QStringLiteral("re-generate %1 (every record exists)").arg(month),
-                 [&] { generateFees(*db, session, req); });
-
-            // (b) payments at the counter and bare ones for other students, taken in turns so
-            // that both meet the same load
-            FeeCounter counter(*db, session);
-            SqlQuery upd(*db, QStringLiteral("UPDATE MonthFee SET Rec = Rec + ?, Bal = Bal - ? "
-                                             "WHERE STID = ? AND Mont = ?"));
-            SqlQuery ins(
-                *db,
-                QStringLiteral("INSERT INTO RecDetail (SNO, STID, Mont, dat, RecNo, Gtotal, Rec, "
-                               "Bal, SchSession) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-            const QDate today = QDate::currentDate();
-            Cost counterCost{0, 0};
-            Cost bareCost{0, 0};
-            const auto add = [&](Cost &sum, const std::function<void()> &work) {
-                QElapsedTimer t;
-                const double cpu0 = cpuNow();
-                t.start();
-                work();
-                sum.wall += t.nsecsElapsed() / 1e6;
-                sum.cpu += cpuNow() - cpu0;
-            };
-            for (int i = 1; i <= payments; ++i) {
-                add(counterCost, [&] {
-                    PaymentRequest p;
-                    p.stid = i;
-                    p.amount = 100;
-                    p.receiptNo = 100000 + i;
-                    counter.pay(p);
-                });
-                add(bareCost, [&] {
-                    Transaction tx(*db);
-                    upd.exec({100, 100, payments + i, month});
-                    ins.exec({history + 1, payments + i, month, today, 200000 + i, 1000, 100, 900,
-                              session.CurSession});
-                    tx.commit();
-                });
-            }
-            const auto show = [&](const QString &what, const Cost &c) {
-                out << what.leftJustified(52) << QString::number(c.wall, 'f', 1).rightJustified(10)
-                    << " ms   (processor " << QString::number(c.cpu, 'f', 1) << " ms)\n";
-            };
-            show(QStringLiteral("%1 counter payments").arg(payments), counterCost);
-            show(QStringLiteral("%1 bare update + insert transactions").arg(payments), bareCost);
-            pay.keepBest(counterCost);
-            barePay.keepBest(bareCost);
-            if (round == rounds) {
-                UpgradeHooks hooks;
-                hooks.reconcileReceipts = [](Database &d) { ReconcileReceipts(d); };
-                hooks.reconcileOpenMonth = [](Database &d) { ReconcileOpenMonthReceipts(d); };
-                time(QStringLiteral("login: update with the open month's receipt repair"), [&] {
-                    Upgrader::run(*db, hooks, true);
-                    Session s(*db);
-                    s.loadGlobals();
-                });
-                time(QStringLiteral("full receipt repair (Database Update)"),
-                     [&] { ReconcileReceipts(*db); });
-                QList<FeeViolation> broken;
-                time(QStringLiteral("fee check of the whole database"),
-                     [&] { broken = checkFees(*db); });
-                out << "fee check: " << broken.size()
-                    << " violation(s), all from the bare payments\n";
-            }
+            db->exec(QStringLiteral("DELETE FROM SessionFee"));
+            time(QStringLiteral("history: %1 closed months in bulk").arg(history),
+                 [&] { buildHistory(*db, session, firstMonth, history); });
+            out << "history rows: " << CountRecords(*db, QStringLiteral("MonthFee"), QString())
+                << " fee records, " << CountRecords(*db, QStringLiteral("RecDetail"), QString())
+                << " receipts\n";
+            const Figures with = measure(history, true);
+            report(with, history);
+            out << "with " << history << " months of history against none, wall time: "
+                << "generation " << ratio(with.gen.wall, none.gen.wall) << " (goal <= 1.2)"
+                << ", its bulk write "
+                << ratio(with.bare.wall + with.bareSummary.wall,
+                         none.bare.wall + none.bareSummary.wall)
+                << ", payments " << ratio(with.pay.wall, none.pay.wall) << "\n";
+            out << "    processor time: generation " << ratio(with.gen.cpu, none.gen.cpu)
+                << ", its bulk write "
+                << ratio(with.bare.cpu + with.bareSummary.cpu, none.bare.cpu + none.bareSummary.cpu)
+                << "\n";
         }
-        const auto ratio = [](double a, double b) { return QString::number(a / b, 'f', 2); };
-        out << "best of " << rounds << " rounds, wall time: generation "
-            << QString::number(gen.wall, 'f', 1) << " ms, bare insert "
-            << QString::number(bare.wall, 'f', 1) << " + "
-            << QString::number(bareSummary.wall, 'f', 1) << " ms; payments "
-            << QString::number(pay.wall, 'f', 1) << " ms, bare payments "
-            << QString::number(barePay.wall, 'f', 1) << " ms\n";
-        // the generation writes both tables' rows; the baseline writes the same rows
-        out << "ratio (a) generation / bare insert of its rows:  "
-            << ratio(gen.wall, bare.wall + bareSummary.wall) << "  (goal <= 3)";
-        if (!db->isPostgres())
-            out << "   processor time: " << ratio(gen.cpu, bare.cpu + bareSummary.cpu);
-        out << "\n    against the MonthFee rows alone:             " << ratio(gen.wall, bare.wall);
-        if (!db->isPostgres())
-            out << "   processor time: " << ratio(gen.cpu, bare.cpu);
-        out << "\nratio (b) payments / bare writes:    " << ratio(pay.wall, barePay.wall)
-            << "  (goal <= 2)";
-        if (!db->isPostgres())
-            out << "   processor time: " << ratio(pay.cpu, barePay.cpu);
-        out << "\n";
     } catch (const std::exception &e) {
         QTextStream(stderr) << e.what() << "\n";
         return 1;

@@ -7,6 +7,7 @@
 #include "fees/FeeGeneration.h"
 #include "fees/Payments.h"
 
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QSemaphore>
 #include <QTest>
@@ -402,6 +403,68 @@ private Q_SLOTS:
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
         // a re-generation never writes back a Rec it read before a payment
         QCOMPARE(s.value("Rec", 1, "Apr-2025"), qint64(rounds * 10));
+        QCOMPARE(violations(*s.db), QString());
+    }
+
+    // A new month's arrears come from the latest record, which a payment may be changing
+    // at that moment: the generation waits for it and carries what it left.
+    void generationWaitsForAPaymentOnTheLatestRecord()
+    {
+        FeeSchool s;
+        if (!s.db->isPostgres())
+            QSKIP("SQLite's writer holds the whole database: nothing runs in between");
+        makeSchool(s);
+        closeActiveMonth(*s.db, *s.session);
+        QSemaphore inside;
+        QSemaphore finish;
+        QStringList errors;
+        QMutex errorsLock;
+        const auto worker = [&](const std::function<void(Database &, Session &)> &work) {
+            return QThread::create([&, work] {
+                try {
+                    auto db = TestDb::reopen(s.url);
+                    Session session(*db);
+                    session.setToday(QDate(2025, 5, 15));
+                    session.loadGlobals();
+                    work(*db, session);
+                } catch (const std::exception &e) {
+                    QMutexLocker l(&errorsLock);
+                    errors << QString::fromUtf8(e.what());
+                    inside.release();
+                }
+            });
+        };
+        std::unique_ptr<QThread> counter(worker([&](Database &db, Session &session) {
+            session.CurFeeMonth = QStringLiteral("Apr-2025"); // logged in before the close
+            PaymentRequest p = payment(1, 100, 77);
+            p.afterMonthFeeUpdate = [&] {
+                inside.release();
+                finish.acquire();
+            };
+            FeeCounter(db, session).pay(p);
+        }));
+        std::unique_ptr<QThread> office(worker([&](Database &db, Session &session) {
+            GenerationRequest r;
+            r.month = Month(2025, 5);
+            r.criteria.dueDate = QDate(2025, 5, 10);
+            if (!generateFees(db, session, r).ok())
+                throw std::runtime_error("the generation failed");
+        }));
+        counter->start();
+        QVERIFY(inside.tryAcquire(1, 30000));
+        office->start();
+        // release the payment once the generation waits for a lock (or has wrongly finished)
+        QDeadlineTimer deadline(30000);
+        while (!office->isFinished() && !deadline.hasExpired() &&
+               s.db->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted"))
+                       .toLongLong() == 0)
+            QThread::msleep(10);
+        finish.release();
+        QVERIFY(counter->wait(60000));
+        QVERIFY(office->wait(60000));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        QCOMPARE(s.value("Bal", 1, "Apr-2025"), qint64(900));
+        QCOMPARE(s.value("Prev", 1, "May-2025"), qint64(900));
         QCOMPARE(violations(*s.db), QString());
     }
 };
