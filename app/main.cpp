@@ -31,7 +31,6 @@
 #include <QCommandLineParser>
 #include <QEvent>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -170,10 +169,8 @@ int main(int argc, char **argv)
     window.setContributions(&figures, &reports);
 
     auto *login = new LoginForm(settings, *messages, hooks);
-    if (!databaseUrl.isEmpty()) {
-        if (auto *server = login->findChild<QLineEdit *>(QStringLiteral("txtServer")))
-            server->setText(databaseUrl);
-    }
+    if (!databaseUrl.isEmpty())
+        login->setServerText(databaseUrl);
     window.setLoginWidget(login, [login] { login->prepareForLogin(); });
     QObject::connect(login, &LoginForm::loggedIn, &window, [&](Login::Outcome *outcome) {
         // the shipped administrator password is replaced at the first chance

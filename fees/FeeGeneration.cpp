@@ -11,7 +11,7 @@
 #include "core/db/DataHelpers.h"
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
-#include "core/db/SchemaCatalog.h"
+#include "core/db/RowWriter.h"
 #include "core/db/SqlQuery.h"
 #include "core/db/Transaction.h"
 
@@ -98,7 +98,16 @@ public:
         : m_db(db), m_session(session), m_mode(mode), m_month(month), m_monthText(month.toString()),
           m_today(session.today()), m_criteria(criteria), m_fineForNew(fineForNew),
           m_fineForExisting(fineForExisting), m_ledger(db),
-          m_baseDays(transportBaseDays(session.SchoolCode, month))
+          m_baseDays(transportBaseDays(session.SchoolCode, month)),
+          m_inserts(RowWriter::insert(db, QStringLiteral("MonthFee"), insertColumns())),
+          m_updates(RowWriter::update(db, QStringLiteral("MonthFee"), updateColumns(),
+                                      {QStringLiteral("STID"), QStringLiteral("SNO")})),
+          m_posts(RowWriter::upsert(db, QStringLiteral("SessionFee"),
+                                    {QStringLiteral("STID"), QStringLiteral("SchSession"),
+                                     month.shortName() + QLatin1Char('F'),
+                                     month.shortName() + QLatin1Char('R'),
+                                     month.shortName() + QLatin1Char('B')},
+                                    {QStringLiteral("STID"), QStringLiteral("SchSession")}))
     {
         for (const FeeStructure &s : FeeStructures::list(db, session.CurSession))
             m_structures.insert(s.classId, s);
@@ -120,9 +129,6 @@ public:
             QStringList refused;
             Transaction tx(m_db);
             BatchData data = load(tx, batch);
-            // on a server every statement is a round trip: the batch's new records and
-            // session summaries go in one statement each
-            m_defer = m_db.isPostgres();
             for (const StudentRow &s : batch) {
                 try {
                     write(s, data);
@@ -131,7 +137,6 @@ public:
                 }
             }
             flush();
-            m_defer = false;
             tx.commit();
             result.generated += int(batch.size() - refused.size());
             result.failed << refused;
@@ -140,10 +145,7 @@ public:
             throw;
         } catch (const std::exception &) {
             // written again below, one savepoint per student
-            m_defer = false;
-            m_pendingInserts.clear();
-            m_pendingPosts.clear();
-            m_pendingUpdates.clear();
+            dropPending();
         }
         Transaction tx(m_db);
         BatchData data = load(tx, batch);
@@ -153,11 +155,14 @@ public:
             try {
                 Transaction one(m_db);
                 write(s, data);
+                flush();
                 one.commit();
                 ++written;
             } catch (const DbError &e) {
+                dropPending();
                 refused << failure(s, e.message());
             } catch (const std::exception &e) {
+                dropPending();
                 refused << failure(s, QString::fromUtf8(e.what()));
             }
         }
@@ -445,19 +450,13 @@ private:
             values << s.stid << m.sno << m_today << m_monthText << m_month.month() << s.classId
                    << s.secId << m_session.CurSession << (hasConc ? 1 : 0);
             values << headValues << tail << 0;
-            if (m_defer)
-                m_pendingInserts << values;
-            else
-                insertStatement().exec(values);
+            m_inserts.add(values);
         } else {
             QVariantList values;
             values.reserve(headValues.size() + tail.size() + 5);
             values << s.classId << m_session.CurSession << (hasConc ? 1 : 0);
             values << headValues << tail << s.stid << m.sno;
-            if (m_defer)
-                m_pendingUpdates << values;
-            else
-                updateStatement().exec(values);
+            m_updates.add(values);
         }
         m.markStored();
         m_ledger.writeChanged(s.stid, window);
@@ -469,108 +468,23 @@ private:
             for (int i : chainReceipts(receipts, m.gtotal))
                 m_ledger.updateReceipt(s.stid, receipts.at(i));
         }
-        if (m_defer)
-            m_pendingPosts << QVariantList{s.stid, m_session.CurSession, m.gtotal, m.rec, m.bal};
-        else
-            m_ledger.postSessionFee(s.stid, m_session.CurSession, m_month, m.gtotal, m.rec, m.bal);
+        m_posts.add({s.stid, m_session.CurSession, m.gtotal, m.rec, m.bal});
     }
 
-    // A column's values as one PostgreSQL array literal: "{1,NULL,\"None\"}".
-    static QString arrayLiteral(const QList<QVariantList> &rows, int column)
-    {
-        QString out = QStringLiteral("{");
-        for (qsizetype r = 0; r < rows.size(); ++r) {
-            if (r)
-                out += QLatin1Char(',');
-            const QVariant &v = rows.at(r).at(column);
-            if (v.isNull()) {
-                out += QStringLiteral("NULL");
-            } else if (v.typeId() == QMetaType::QDate) {
-                out += v.toDate().toString(Qt::ISODate);
-            } else if (v.typeId() == QMetaType::QString) {
-                QString t = v.toString();
-                t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-                    .replace(QLatin1Char('"'), QStringLiteral("\\\""));
-                out += QLatin1Char('"') + t + QLatin1Char('"');
-            } else if (v.typeId() == QMetaType::Double) {
-                out += QString::number(v.toDouble(), 'g', 17);
-            } else {
-                out += QString::number(v.toLongLong());
-            }
-        }
-        return out + QLatin1Char('}');
-    }
-
-    // The array types of a table's columns, for CAST(? AS type[]).
-    QStringList arrayCasts(const QString &table, const QStringList &columns) const
-    {
-        const TableDef *t = SchemaCatalog::builtin().table(table);
-        QStringList arrays;
-        for (const QString &c : columns)
-            arrays << QStringLiteral("CAST(? AS %1[])")
-                          .arg(m_db.dialect().columnType(t->column(c)->type, 0));
-        return arrays;
-    }
-
-    // One statement for all the batch's rows of a table: each column travels as one array
-    // value (unnest), so the server parses a handful of values, not one per cell.
-    void sendArrays(QList<QVariantList> &pending, std::unique_ptr<SqlQuery> &statement,
-                    const QString &table, const QStringList &columns, const QString &tail)
-    {
-        if (pending.isEmpty())
-            return;
-        if (!statement)
-            statement = std::make_unique<SqlQuery>(
-                m_db, QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3)%4")
-                          .arg(table, columns.join(QStringLiteral(", ")),
-                               arrayCasts(table, columns).join(QStringLiteral(", ")), tail));
-        QVariantList binds;
-        for (int c = 0; c < columns.size(); ++c)
-            binds << arrayLiteral(pending, c);
-        statement->exec(binds);
-        pending.clear();
-    }
-
-    // The re-generated records of a batch as one UPDATE ... FROM unnest(...).
-    void sendUpdates()
-    {
-        if (m_pendingUpdates.isEmpty())
-            return;
-        const QStringList cols = updateColumns() + QStringList{"STID", "SNO"};
-        if (!m_arrayUpdate) {
-            QStringList sets;
-            for (const QString &c : updateColumns())
-                sets << QStringLiteral("%1 = u.%1").arg(c);
-            m_arrayUpdate = std::make_unique<SqlQuery>(
-                m_db,
-                QStringLiteral("UPDATE MonthFee SET %1 FROM unnest(%2) AS u(%3) "
-                               "WHERE MonthFee.STID = u.STID AND MonthFee.SNO = u.SNO")
-                    .arg(sets.join(QStringLiteral(", ")),
-                         arrayCasts(QStringLiteral("MonthFee"), cols).join(QStringLiteral(", ")),
-                         cols.join(QStringLiteral(", "))));
-        }
-        QVariantList binds;
-        for (int c = 0; c < cols.size(); ++c)
-            binds << arrayLiteral(m_pendingUpdates, c);
-        m_arrayUpdate->exec(binds);
-        m_pendingUpdates.clear();
-    }
-
-    // Writes what write() kept back: the new and re-generated records, then their session
-    // summaries.
+    // The records and summaries write() collected: on a server, one statement each for the
+    // whole batch, since every statement is a round trip.
     void flush()
     {
-        sendUpdates();
-        sendArrays(m_pendingInserts, m_arrayInsert, QStringLiteral("MonthFee"), insertColumns(),
-                   QString());
-        const QString m = m_month.shortName();
-        sendArrays(
-            m_pendingPosts, m_arrayPost, QStringLiteral("SessionFee"),
-            {QStringLiteral("STID"), QStringLiteral("SchSession"), m + QLatin1Char('F'),
-             m + QLatin1Char('R'), m + QLatin1Char('B')},
-            QStringLiteral(" ON CONFLICT (STID, SchSession) DO UPDATE SET %1F = excluded.%1F, "
-                           "%1R = excluded.%1R, %1B = excluded.%1B")
-                .arg(m));
+        m_updates.flush();
+        m_inserts.flush();
+        m_posts.flush();
+    }
+
+    void dropPending()
+    {
+        m_updates.clear();
+        m_inserts.clear();
+        m_posts.clear();
     }
 
     static QStringList insertColumns()
@@ -582,33 +496,10 @@ private:
                            "GTotal", "Rec",    "Bal",  "FRecpt"};
     }
 
-    SqlQuery &insertStatement()
-    {
-        if (!m_insert) {
-            const QStringList cols = insertColumns();
-            m_insert = std::make_unique<SqlQuery>(
-                m_db, QStringLiteral("INSERT INTO MonthFee (%1) VALUES (?%2)")
-                          .arg(cols.join(QStringLiteral(", ")),
-                               QStringLiteral(", ?").repeated(cols.size() - 1)));
-        }
-        return *m_insert;
-    }
-
     static QStringList updateColumns()
     {
         return QStringList{"ClassID", "SchSession", "Conc"} + FeeHeads::monthFeeHeadColumns() +
                QStringList{"Fine", "LtFine", "Disc", "Total", "Prev", "GTotal", "Rec", "Bal"};
-    }
-
-    SqlQuery &updateStatement()
-    {
-        if (!m_update) {
-            const QStringList cols = updateColumns();
-            m_update = std::make_unique<SqlQuery>(
-                m_db, QStringLiteral("UPDATE MonthFee SET %1 = ? WHERE STID = ? AND SNO = ?")
-                          .arg(cols.join(QStringLiteral(" = ?, "))));
-        }
-        return *m_update;
     }
 
     Database &m_db;
@@ -623,6 +514,9 @@ private:
     bool m_fineForExisting;
     FeeLedger m_ledger;
     int m_baseDays;
+    RowWriter m_inserts;
+    RowWriter m_updates;
+    RowWriter m_posts;
     QHash<qint64, FeeStructure> m_structures;
     QHash<qint64, qint64> m_fares;
     std::unique_ptr<SqlQuery> m_concessions;
@@ -631,17 +525,7 @@ private:
     std::unique_ptr<SqlQuery> m_lockedRows;
     std::unique_ptr<SqlQuery> m_monthRows;
     std::unique_ptr<SqlQuery> m_receipts;
-    std::unique_ptr<SqlQuery> m_insert;
-    std::unique_ptr<SqlQuery> m_update;
     std::unique_ptr<SqlQuery> m_studentConc;
-    // write() keeps new records and summaries back while m_defer; flush() sends them
-    bool m_defer = false;
-    QList<QVariantList> m_pendingInserts;
-    QList<QVariantList> m_pendingPosts;
-    QList<QVariantList> m_pendingUpdates;
-    std::unique_ptr<SqlQuery> m_arrayInsert;
-    std::unique_ptr<SqlQuery> m_arrayUpdate;
-    std::unique_ptr<SqlQuery> m_arrayPost;
 };
 
 QString infoValu2(Database &db, InfoRow row)

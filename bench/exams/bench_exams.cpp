@@ -8,6 +8,7 @@
 // SQLite's own interface; COPY on PostgreSQL). A compile of unchanged marks follows.
 // Without --db it uses a new SQLite file in the temporary folder.
 #include "bench/BulkWrite.h"
+#include "bench/Timing.h"
 #include "core/Session.h"
 #include "core/db/Database.h"
 #include "core/db/SchemaInstaller.h"
@@ -15,7 +16,6 @@
 #include "exams/ResultCompiler.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -23,8 +23,6 @@
 
 #include <functional>
 #include <stdexcept>
-
-#include <time.h>
 
 namespace {
 
@@ -129,33 +127,8 @@ int main(int argc, char **argv)
     const DbUrl url = dbText.isEmpty() ? DbUrl::sqliteFile(dir.filePath(QStringLiteral("bench.db")))
                                        : DbUrl::parse(dbText);
     QTextStream out(stdout);
-    // wall time, and this process's processor time (with SQLite all the work is here)
-    struct Cost
-    {
-        double wall = 1e18;
-        double cpu = 1e18;
-        void keepBest(const Cost &c)
-        {
-            wall = qMin(wall, c.wall);
-            cpu = qMin(cpu, c.cpu);
-        }
-    };
-    const auto cpuNow = [] {
-        timespec ts{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-        return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-    };
-    auto time = [&](const QString &what, const std::function<void()> &work) -> Cost {
-        QElapsedTimer t;
-        const double cpu0 = cpuNow();
-        t.start();
-        work();
-        const Cost c{t.nsecsElapsed() / 1e6, cpuNow() - cpu0};
-        out << what.leftJustified(56) << QString::number(c.wall, 'f', 1).rightJustified(10)
-            << " ms   (processor " << QString::number(c.cpu, 'f', 1) << " ms)\n";
-        out.flush();
-        return c;
-    };
+    // with SQLite all the work is in this process
+    const BenchClock clock(out);
     try {
         auto db = Database::open(url);
         out << url.toString() << "  " << db->serverVersion() << "\n";
@@ -175,7 +148,7 @@ int main(int argc, char **argv)
             db->exec(QStringLiteral("DELETE FROM StdExam"));
             bulkWrite(*db, QStringLiteral("StdExam"), kMarkColumns, marks);
             CompileResult r;
-            compile.keepBest(time(
+            compile.keepBest(clock.time(
                 QStringLiteral("compile %1 students x %2 subjects").arg(students).arg(subjects),
                 [&] { r = RefreshResult(*db, session, {}); }));
             if (r.students != students)
@@ -202,19 +175,19 @@ int main(int argc, char **argv)
             QStringList cols;
             const QList<QVariantList> rows = takeRows(QStringLiteral("StdExamSummary"), cols);
             bare.keepBest(
-                time(QStringLiteral("bulk write of the same %1 summary rows (%2)")
-                         .arg(rows.size())
-                         .arg(how),
-                     [&] { bulkWrite(*db, QStringLiteral("StdExamSummary"), cols, rows); }));
+                clock.time(QStringLiteral("bulk write of the same %1 summary rows (%2)")
+                               .arg(rows.size())
+                               .arg(how),
+                           [&] { bulkWrite(*db, QStringLiteral("StdExamSummary"), cols, rows); }));
             QStringList markCols;
             const QList<QVariantList> markRows = takeRows(QStringLiteral("StdExam"), markCols);
             bareMarks.keepBest(
-                time(QStringLiteral("bulk write of the same %1 mark rows (%2)")
-                         .arg(markRows.size())
-                         .arg(how),
-                     [&] { bulkWrite(*db, QStringLiteral("StdExam"), markCols, markRows); }));
-            again.keepBest(time(QStringLiteral("compile again, marks unchanged"),
-                                [&] { RefreshResult(*db, session, {}); }));
+                clock.time(QStringLiteral("bulk write of the same %1 mark rows (%2)")
+                               .arg(markRows.size())
+                               .arg(how),
+                           [&] { bulkWrite(*db, QStringLiteral("StdExam"), markCols, markRows); }));
+            again.keepBest(clock.time(QStringLiteral("compile again, marks unchanged"),
+                                      [&] { RefreshResult(*db, session, {}); }));
         }
         const auto ratio = [](double a, double b) { return QString::number(a / b, 'f', 2); };
         out << "best of " << rounds << " rounds, wall time: compile "

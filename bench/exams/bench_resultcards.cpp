@@ -4,6 +4,7 @@
 // Prints a run of a quarter of the students and then of all of them: time per page and the
 // resident memory after a quarter and at the end of each run, and the peak. Memory that does
 // not grow with the pages shows as the same figures for both runs.
+#include "bench/Timing.h"
 #include "core/InfoRow.h"
 #include "core/Session.h"
 #include "core/db/Database.h"
@@ -28,17 +29,7 @@
 
 #include <atomic>
 
-#include <time.h>
-
 namespace {
-
-// this process's processor time in milliseconds: all the work of a SQLite run is here
-double processorMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
 
 double memoryMiB(const char *field)
 {

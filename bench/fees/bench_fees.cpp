@@ -12,6 +12,7 @@
 // --sync-off runs PostgreSQL with synchronous_commit off.
 // Without --db it uses a new SQLite file in the temporary folder.
 #include "bench/BulkWrite.h"
+#include "bench/Timing.h"
 #include "core/Session.h"
 #include "core/db/DataHelpers.h"
 #include "core/db/Database.h"
@@ -25,15 +26,12 @@
 #include "tools/demo/DemoSchool.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <functional>
 #include <stdexcept>
-
-#include <time.h>
 
 namespace {
 
@@ -148,37 +146,9 @@ int main(int argc, char **argv)
     const DbUrl url = dbText.isEmpty() ? DbUrl::sqliteFile(dir.filePath(QStringLiteral("bench.db")))
                                        : DbUrl::parse(dbText);
     QTextStream out(stdout);
-    // wall time, and this process's processor time: with SQLite all the work is in this
-    // process, so the latter shows the cost even when the computer is busy with other work
-    struct Cost
-    {
-        double wall = 1e18;
-        double cpu = 1e18;
-        void keepBest(const Cost &c)
-        {
-            wall = qMin(wall, c.wall);
-            cpu = qMin(cpu, c.cpu);
-        }
-    };
-    const auto cpuNow = [] {
-        timespec ts{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-        return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-    };
-    const auto show = [&](const QString &what, const Cost &c) {
-        out << what.leftJustified(52) << QString::number(c.wall, 'f', 1).rightJustified(10)
-            << " ms   (processor " << QString::number(c.cpu, 'f', 1) << " ms)\n";
-        out.flush();
-    };
-    auto time = [&](const QString &what, const std::function<void()> &work) -> Cost {
-        QElapsedTimer t;
-        const double cpu0 = cpuNow();
-        t.start();
-        work();
-        const Cost c{t.nsecsElapsed() / 1e6, cpuNow() - cpu0};
-        show(what, c);
-        return c;
-    };
+    // with SQLite all the work is in this process, so its processor time shows the cost even
+    // when the computer is busy with other work
+    const BenchClock clock(out, 52);
     try {
         auto db = Database::open(url);
         out << url.toString() << "  " << db->serverVersion()
@@ -225,9 +195,9 @@ int main(int argc, char **argv)
 
                 // (a) the month for everyone, then the same rows written bare
                 int generated = 0;
-                f.gen.keepBest(
-                    time(QStringLiteral("generate %1 for %2 students").arg(month).arg(students),
-                         [&] { generated = generateFees(*db, session, req).generated; }));
+                f.gen.keepBest(clock.time(
+                    QStringLiteral("generate %1 for %2 students").arg(month).arg(students),
+                    [&] { generated = generateFees(*db, session, req).generated; }));
                 if (generated != students)
                     throw std::runtime_error("the generation did not write every record");
                 // the rows the generation wrote, read back and deleted so that they can be
@@ -256,21 +226,21 @@ int main(int argc, char **argv)
                 const QList<QVariantList> rows =
                     takeRows(QStringLiteral("MonthFee"), QStringLiteral("Mont"), month, cols);
                 f.bare.keepBest(
-                    time(QStringLiteral("bulk write of the same %1 MonthFee rows (%2)")
-                             .arg(rows.size())
-                             .arg(how),
-                         [&] { bulkWrite(*db, QStringLiteral("MonthFee"), cols, rows); }));
+                    clock.time(QStringLiteral("bulk write of the same %1 MonthFee rows (%2)")
+                                   .arg(rows.size())
+                                   .arg(how),
+                               [&] { bulkWrite(*db, QStringLiteral("MonthFee"), cols, rows); }));
                 QStringList sumCols;
                 const QList<QVariantList> sums =
                     takeRows(QStringLiteral("SessionFee"), QStringLiteral("SchSession"),
                              session.CurSession, sumCols);
-                f.bareSummary.keepBest(
-                    time(QStringLiteral("bulk write of the same %1 SessionFee rows (%2)")
-                             .arg(sums.size())
-                             .arg(how),
-                         [&] { bulkWrite(*db, QStringLiteral("SessionFee"), sumCols, sums); }));
-                time(QStringLiteral("re-generate %1 (every record exists)").arg(month),
-                     [&] { generateFees(*db, session, req); });
+                f.bareSummary.keepBest(clock.time(
+                    QStringLiteral("bulk write of the same %1 SessionFee rows (%2)")
+                        .arg(sums.size())
+                        .arg(how),
+                    [&] { bulkWrite(*db, QStringLiteral("SessionFee"), sumCols, sums); }));
+                clock.time(QStringLiteral("re-generate %1 (every record exists)").arg(month),
+                           [&] { generateFees(*db, session, req); });
 
                 // (b) payments at the counter and bare ones for other students, taken in turns
                 // so that both meet the same load
@@ -283,49 +253,42 @@ int main(int argc, char **argv)
                 const QDate today = QDate::currentDate();
                 Cost counterCost{0, 0};
                 Cost bareCost{0, 0};
-                const auto add = [&](Cost &sum, const std::function<void()> &work) {
-                    QElapsedTimer t;
-                    const double cpu0 = cpuNow();
-                    t.start();
-                    work();
-                    sum.wall += t.nsecsElapsed() / 1e6;
-                    sum.cpu += cpuNow() - cpu0;
-                };
                 for (int i = 1; i <= payments; ++i) {
-                    add(counterCost, [&] {
+                    counterCost.add(clock.measure([&] {
                         PaymentRequest p;
                         p.stid = i;
                         p.amount = 100;
                         p.receiptNo = 100000 + i;
                         counter.pay(p);
-                    });
-                    add(bareCost, [&] {
+                    }));
+                    bareCost.add(clock.measure([&] {
                         Transaction tx(*db);
                         upd.exec({100, 100, payments + i, month});
                         ins.exec({historyMonths + 1, payments + i, month, today, 200000 + i, 1000,
                                   100, 900, session.CurSession});
                         tx.commit();
-                    });
+                    }));
                 }
-                show(QStringLiteral("%1 counter payments").arg(payments), counterCost);
-                show(QStringLiteral("%1 bare update + insert transactions").arg(payments),
-                     bareCost);
+                clock.show(QStringLiteral("%1 counter payments").arg(payments), counterCost);
+                clock.show(QStringLiteral("%1 bare update + insert transactions").arg(payments),
+                           bareCost);
                 f.pay.keepBest(counterCost);
                 f.barePay.keepBest(bareCost);
                 if (last && round == rounds) {
                     UpgradeHooks hooks;
                     hooks.reconcileReceipts = [](Database &d) { ReconcileReceipts(d); };
                     hooks.reconcileOpenMonth = [](Database &d) { ReconcileOpenMonthReceipts(d); };
-                    time(QStringLiteral("login: update with the open month's receipt repair"), [&] {
-                        Upgrader::run(*db, hooks, true);
-                        Session s(*db);
-                        s.loadGlobals();
-                    });
-                    time(QStringLiteral("full receipt repair (Database Update)"),
-                         [&] { ReconcileReceipts(*db); });
+                    clock.time(QStringLiteral("login: update with the open month's receipt repair"),
+                               [&] {
+                                   Upgrader::run(*db, hooks, true);
+                                   Session s(*db);
+                                   s.loadGlobals();
+                               });
+                    clock.time(QStringLiteral("full receipt repair (Database Update)"),
+                               [&] { ReconcileReceipts(*db); });
                     QList<FeeViolation> broken;
-                    time(QStringLiteral("fee check of the whole database"),
-                         [&] { broken = checkFees(*db); });
+                    clock.time(QStringLiteral("fee check of the whole database"),
+                               [&] { broken = checkFees(*db); });
                     out << "fee check: " << broken.size()
                         << " violation(s), all from the bare payments\n";
                 }
@@ -368,8 +331,8 @@ int main(int argc, char **argv)
             db->exec(QStringLiteral("DELETE FROM MonthFee WHERE Mont = ?"), {month});
             db->exec(QStringLiteral("DELETE FROM FeeMonthCrt WHERE Mont = ?"), {month});
             db->exec(QStringLiteral("DELETE FROM SessionFee"));
-            time(QStringLiteral("history: %1 closed months in bulk").arg(history),
-                 [&] { buildHistory(*db, session, firstMonth, history); });
+            clock.time(QStringLiteral("history: %1 closed months in bulk").arg(history),
+                       [&] { buildHistory(*db, session, firstMonth, history); });
             out << "history rows: " << CountRecords(*db, QStringLiteral("MonthFee"), QString())
                 << " fee records, " << CountRecords(*db, QStringLiteral("RecDetail"), QString())
                 << " receipts\n";

@@ -16,19 +16,15 @@
 #include "payroll/SalaryGeneration.h"
 
 #include "bench/BulkWrite.h"
+#include "bench/Timing.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <functional>
 #include <stdexcept>
-
-#include <ctime>
-#include <unistd.h>
 
 namespace {
 
@@ -179,47 +175,6 @@ QList<QVariantList> readRows(Database &db, const QString &table, const QString &
 
 } // namespace
 
-namespace {
-
-// Wall time, and processor time: this process's, and on a server on this computer its
-// backend's too, so that a busy computer shows in the wall time and not in the work done.
-struct Cost
-{
-    double wall = 1e18;
-    double cpu = 1e18;
-    void keepBest(const Cost &c)
-    {
-        wall = qMin(wall, c.wall);
-        cpu = qMin(cpu, c.cpu);
-    }
-};
-
-double processCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-// A local server backend's user + system time from /proc; -1 when it cannot be read.
-double backendCpuMs(qint64 pid)
-{
-    if (pid <= 0)
-        return -1;
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray text = f.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    // fields 14 and 15 of the line, counted after the name
-    return (fields.at(11).toDouble() + fields.at(12).toDouble()) * 1000.0 /
-           double(sysconf(_SC_CLK_TCK));
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -242,30 +197,17 @@ int main(int argc, char **argv)
     const DbUrl url = dbText.isEmpty() ? DbUrl::sqliteFile(dir.filePath(QStringLiteral("bench.db")))
                                        : DbUrl::parse(dbText);
     QTextStream out(stdout);
-    qint64 backend = 0;
-    const auto cpuNow = [&] {
-        const double server = backendCpuMs(backend);
-        return processCpuMs() + qMax(server, 0.0);
-    };
-    const auto time = [&](const QString &what, const std::function<void()> &work) {
-        QElapsedTimer t;
-        const double cpu0 = cpuNow();
-        t.start();
-        work();
-        const Cost c{t.nsecsElapsed() / 1e6, cpuNow() - cpu0};
-        out << what.leftJustified(56) << QString::number(c.wall, 'f', 1).rightJustified(10)
-            << " ms   (processor " << QString::number(c.cpu, 'f', 1) << " ms)\n";
-        out.flush();
-        return c;
-    };
+    // processor time: this process's, and on a server on this computer its backend's too,
+    // so that a busy computer shows in the wall time and not in the work done
+    BenchClock clock(out);
     try {
         auto db = Database::open(url);
         out << url.toString() << "  " << db->serverVersion() << "\n";
         if (db->isPostgres()) {
-            backend = db->scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
-            out << (backendCpuMs(backend) < 0
-                        ? "processor time: this process only (the server is elsewhere)\n"
-                        : "processor time: this process and its server backend\n");
+            out << (clock.watchBackend(
+                        db->scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong())
+                        ? "processor time: this process and its server backend\n"
+                        : "processor time: this process only (the server is elsewhere)\n");
         }
         InstallOptions opt;
         opt.adminPassword = QStringLiteral("bench-admin");
@@ -298,8 +240,8 @@ int main(int argc, char **argv)
             // the advances are given again before the history
             db->exec(QStringLiteral("DELETE FROM Advance"));
             if (months > 0)
-                time(QStringLiteral("history: %1 closed months in bulk").arg(months),
-                     [&] { buildHistory(*db, staff, month, months, session.CurSession); });
+                clock.time(QStringLiteral("history: %1 closed months in bulk").arg(months),
+                           [&] { buildHistory(*db, staff, month, months, session.CurSession); });
             else
                 buildHistory(*db, staff, month, 0, session.CurSession);
             out << "== " << months << " months of history: "
@@ -315,8 +257,8 @@ int main(int argc, char **argv)
                 req.month = month;
                 int generated = 0;
                 part.gen.keepBest(
-                    time(QStringLiteral("generate %1 for %2 staff").arg(m).arg(staffCount),
-                         [&] { generated = generateSalaries(*db, session, req).generated; }));
+                    clock.time(QStringLiteral("generate %1 for %2 staff").arg(m).arg(staffCount),
+                               [&] { generated = generateSalaries(*db, session, req).generated; }));
                 if (generated != staffCount)
                     throw std::runtime_error("the generation did not write every salary");
 
@@ -330,7 +272,7 @@ int main(int argc, char **argv)
                 db->exec(QStringLiteral("DELETE FROM MonthSalary WHERE Mont = ?"), {m});
                 db->exec(QStringLiteral("DELETE FROM Advance WHERE %1").arg(recovery), {m});
                 db->exec(QStringLiteral("DELETE FROM StaffSecurity WHERE DedMont = ?"), {m});
-                part.bulk.keepBest(time(
+                part.bulk.keepBest(clock.time(
                     QStringLiteral("bulk write of the same %1 rows (%2)")
                         .arg(salaries.size() + advances.size() + security.size())
                         .arg(db->isPostgres() ? QStringLiteral("COPY")
@@ -341,14 +283,14 @@ int main(int argc, char **argv)
                         bulkWrite(*db, QStringLiteral("StaffSecurity"), securityCols, security);
                     }));
                 part.regen.keepBest(
-                    time(QStringLiteral("re-generate %1 (every salary exists)").arg(m),
-                         [&] { generateSalaries(*db, session, req); }));
+                    clock.time(QStringLiteral("re-generate %1 (every salary exists)").arg(m),
+                               [&] { generateSalaries(*db, session, req); }));
             }
             parts << part;
         }
         QStringList broken;
-        time(QStringLiteral("salary check of the whole database"),
-             [&] { broken = checkSalaries(*db); });
+        clock.time(QStringLiteral("salary check of the whole database"),
+                   [&] { broken = checkSalaries(*db); });
         out << "salary check: " << broken.size() << " violation(s)\n";
 
         const auto ratio = [](double a, double b) { return QString::number(a / b, 'f', 2); };

@@ -71,6 +71,30 @@ RowWriter RowWriter::remove(Database &db, const QString &table, const QStringLis
     return RowWriter(db, Kind::Delete, table, {}, keyColumns);
 }
 
+RowWriter RowWriter::upsert(Database &db, const QString &table, const QStringList &columns,
+                            const QStringList &conflictKeys)
+{
+    RowWriter w(db, Kind::Upsert, table, columns, {});
+    for (const QString &k : conflictKeys) {
+        if (!columns.contains(k))
+            throw std::invalid_argument("RowWriter: the conflict key " + k.toStdString() +
+                                        " is not among the columns");
+    }
+    w.m_conflict = conflictKeys;
+    return w;
+}
+
+QString RowWriter::onConflict() const
+{
+    QStringList sets;
+    for (const QString &c : m_set) {
+        if (!m_conflict.contains(c))
+            sets << QStringLiteral("%1 = excluded.%1").arg(c);
+    }
+    return QStringLiteral(" ON CONFLICT (%1) DO UPDATE SET %2")
+        .arg(m_conflict.join(QStringLiteral(", ")), sets.join(QStringLiteral(", ")));
+}
+
 RowWriter::RowWriter(RowWriter &&) noexcept = default;
 RowWriter &RowWriter::operator=(RowWriter &&) noexcept = default;
 RowWriter::~RowWriter() = default;
@@ -91,9 +115,11 @@ QString RowWriter::rowSql() const
     const QString where = keys.join(QStringLiteral(" AND "));
     switch (m_kind) {
     case Kind::Insert:
-        return QStringLiteral("INSERT INTO %1 (%2) VALUES (?%3)")
+    case Kind::Upsert:
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES (?%3)%4")
             .arg(m_table, m_set.join(QStringLiteral(", ")),
-                 QStringLiteral(", ?").repeated(m_set.size() - 1));
+                 QStringLiteral(", ?").repeated(m_set.size() - 1),
+                 m_kind == Kind::Upsert ? onConflict() : QString());
     case Kind::Update:
         return QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3")
             .arg(m_table, m_set.join(QStringLiteral(" = ?, ")), where);
@@ -124,8 +150,10 @@ QString RowWriter::arraySql() const
         match << QStringLiteral("%1.%2 = u.%2").arg(m_table, k);
     switch (m_kind) {
     case Kind::Insert:
-        return QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM %3")
-            .arg(m_table, m_set.join(QStringLiteral(", ")), unnest);
+    case Kind::Upsert:
+        return QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM %3%4")
+            .arg(m_table, m_set.join(QStringLiteral(", ")), unnest,
+                 m_kind == Kind::Upsert ? onConflict() : QString());
     case Kind::Update: {
         QStringList sets;
         for (const QString &c : m_set)

@@ -16,7 +16,7 @@ class SqlQuery;
 class RowWriter
 {
 public:
-    enum class Kind { Insert, Update, Delete };
+    enum class Kind { Insert, Update, Delete, Upsert };
 
     // Insert: every column is a value. Update: values are the set columns, then the keys.
     // Delete: values are the keys. Table and column names are the program's own.
@@ -24,6 +24,10 @@ public:
     static RowWriter update(Database &db, const QString &table, const QStringList &setColumns,
                             const QStringList &keyColumns);
     static RowWriter remove(Database &db, const QString &table, const QStringList &keyColumns);
+    // Upsert: every column is a value; a row whose conflictKeys (among the columns) exist
+    // already sets the other columns instead.
+    static RowWriter upsert(Database &db, const QString &table, const QStringList &columns,
+                            const QStringList &conflictKeys);
 
     RowWriter(RowWriter &&) noexcept;
     RowWriter &operator=(RowWriter &&) noexcept;
@@ -40,13 +44,15 @@ private:
     RowWriter(Database &db, Kind kind, const QString &table, const QStringList &setColumns,
               const QStringList &keyColumns);
     QString rowSql() const;
+    QString onConflict() const;
     QString arraySql() const;
 
     Database *m_db;
     Kind m_kind;
     QString m_table;
-    QStringList m_set;  // insert: all columns
-    QStringList m_keys; // update and delete
+    QStringList m_set;      // insert: all columns
+    QStringList m_keys;     // update and delete
+    QStringList m_conflict; // upsert
     QList<QVariantList> m_pending;
     std::unique_ptr<SqlQuery> m_rowStatement;
     std::unique_ptr<SqlQuery> m_arrayStatement;

@@ -128,19 +128,17 @@ LoginForm::LoginForm(LocalSettings &settings, Messages &messages, UpgradeHooks h
     FormKit::onEnter(ui.txtPassword, [this] { login(); });
     EnterNavigation::install(this);
 
-    const QString server = settings.lastServer().trimmed();
-    ui.txtServer->setText(server);
-    const bool local = server.isEmpty() || Login::serverUrl(server, QString()).isLocal();
-    ui.lblServerClient->setText(local ? QStringLiteral("Server") : QStringLiteral("Client"));
     ui.txtUserName->setText(settings.lastUser());
     ui.chkRemember->setChecked(settings.raw().value(kRememberKey, false).toBool());
 
     connect(ui.cmdLogin, &QPushButton::clicked, this, &LoginForm::login);
     connect(ui.cmdAdmin, &QPushButton::clicked, this, &LoginForm::openAdministration);
     connect(ui.chkRemember, &QCheckBox::clicked, this, [this] { d->rememberTouched = true; });
+    connect(ui.txtServer, &QLineEdit::editingFinished, this,
+            [this] { setServerText(d->ui.txtServer->text()); });
 
     ui.txtPassword->setFocus();
-    showFirstStart(Login::isNewSchool(server, d->embedded()));
+    setServerText(settings.lastServer());
 }
 
 void LoginForm::openAdministration()
@@ -207,6 +205,15 @@ LoginForm::~LoginForm()
         disconnect(d->adminForm, nullptr, this, nullptr);
         delete d->adminForm.data();
     }
+}
+
+void LoginForm::setServerText(const QString &server)
+{
+    const QString text = server.trimmed();
+    d->ui.txtServer->setText(text);
+    const bool local = text.isEmpty() || Login::serverUrl(text, QString()).isLocal();
+    d->ui.lblServerClient->setText(local ? QStringLiteral("Server") : QStringLiteral("Client"));
+    showFirstStart(Login::isNewSchool(text, d->embedded()));
 }
 
 void LoginForm::setEmbeddedFile(const QString &file)

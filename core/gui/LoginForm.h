@@ -26,6 +26,10 @@ public:
     // The login command (also run by Enter in the password box).
     void login();
 
+    // Fills the "Data Server" box (as the program's --db option does): the Server/Client
+    // label and the first start's guidance follow the database it names.
+    void setServerText(const QString &server);
+
     // The embedded database file an empty server box means; the data folder's by default.
     void setEmbeddedFile(const QString &file);
 

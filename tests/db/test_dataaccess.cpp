@@ -1,5 +1,6 @@
 #include "TestDb.h"
 #include "core/db/DataHelpers.h"
+#include "core/db/RowWriter.h"
 #include "core/db/SqlQuery.h"
 #include "core/db/Transaction.h"
 
@@ -106,6 +107,64 @@ private Q_SLOTS:
         } catch (const DbError &e) {
             QVERIFY2(e.isUniqueViolation(), qPrintable(e.message()));
         }
+    }
+
+    // Several rows travel as arrays on a server, one row by the plain statement: text that
+    // looks like array or SQL syntax, Urdu and NULL arrive as they were given, either way.
+    void rowWriterWritesEveryKind()
+    {
+        auto db = TestDb::createInstalled();
+        const QStringList names{
+            QStringLiteral("a\"b\\c"), QStringLiteral("{x,y}"), QString::fromUtf8("علی حسن"),
+            QStringLiteral("'); DROP TABLE TripFee; --"), QStringLiteral("NULL")};
+        db->exec(QStringLiteral("INSERT INTO Student (STID, SNO, Name) VALUES (1, 1, 'A'), "
+                                "(2, 2, 'B'), (3, 3, 'C')"));
+        Transaction tx(*db);
+        RowWriter insert = RowWriter::insert(*db, "TripFee", {"ID", "Name", "Fee"});
+        for (int i = 0; i < names.size(); ++i)
+            insert.add({i + 1, names.at(i), 100 * (i + 1)});
+        insert.add({99, QVariant(), 5});
+        insert.flush();
+        QVERIFY(insert.isEmpty());
+        RowWriter update = RowWriter::update(*db, "TripFee", {"Fee"}, {"ID"});
+        for (const QList<QVariantList> &rows :
+             {QList<QVariantList>{{7, 1}, {8, 2}}, QList<QVariantList>{{9, 4}}}) {
+            for (const QVariantList &r : rows)
+                update.add(r);
+            update.flush();
+        }
+        RowWriter remove = RowWriter::remove(*db, "TripFee", {"ID"});
+        remove.add({3});
+        remove.flush();
+        RowWriter upsert = RowWriter::upsert(*db, "SessionFee", {"STID", "SchSession", "DecF"},
+                                             {"STID", "SchSession"});
+        upsert.add({1, "2026", 10});
+        upsert.add({2, "2026", 20});
+        upsert.flush();
+        upsert.add({1, "2026", 11});
+        upsert.add({3, "2026", 30});
+        upsert.flush();
+        upsert.add({2, "2026", 21});
+        upsert.flush();
+        tx.commit();
+
+        for (int i = 0; i < names.size(); ++i) {
+            if (i + 1 == 3)
+                continue;
+            QCOMPARE(LookupValue(*db, "TripFee", "Name", "ID = ?", {i + 1}).toString(),
+                     names.at(i));
+        }
+        QVERIFY(LookupValue(*db, "TripFee", "Name", "ID = 99").isNull());
+        QCOMPARE(CountRecords(*db, "TripFee", "ID = 3"), qint64(0));
+        QCOMPARE(SumMoneyValue(*db, QStringLiteral("SELECT Fee FROM TripFee WHERE ID IN (1, 2, "
+                                                   "4)")),
+                 qint64(7 + 8 + 9));
+        QCOMPARE(SumMoneyValue(*db, QStringLiteral("SELECT DecF FROM SessionFee ORDER BY STID")),
+                 qint64(11 + 21 + 30));
+        QCOMPARE(CountRecords(*db, "SessionFee", QString()), qint64(3));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 RowWriter::upsert(*db, "SessionFee", {"STID"}, {"SchSession"}));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, insert.add({1, "short"}));
     }
 
     void resultColumnsByNameIgnoreCase()

@@ -196,6 +196,34 @@ private Q_SLOTS:
         QVERIFY(!form.showsFirstStart());
     }
 
+    void loginFormFollowsTheDatabaseItIsGiven()
+    {
+        LoginForm form(*m_settings, recordedMessages(), {});
+        form.setEmbeddedFile(m_dir.filePath(QStringLiteral("first/school.db")));
+        QVERIFY(form.showsFirstStart());
+
+        // the program started on a school that has a user: no first start guidance
+        DbUrl url;
+        TestDb::createInstalled(&url);
+        Users::saveUser(*TestDb::reopen(url), {0, kClerk, {}, {}}, kClerkPw);
+        form.setServerText(url.toString());
+        QVERIFY(!form.showsFirstStart());
+        QCOMPARE(child<QLineEdit>(form, "txtServer")->text(), url.toString());
+
+        const struct
+        {
+            QString server;
+            QString label;
+        } cases[] = {{QStringLiteral("postgresql://office@10.0.0.5:5432/school"), "Client"},
+                     {QString(), "Server"}};
+        for (const auto &c : cases) {
+            form.setServerText(c.server);
+            QCOMPARE(child<QLabel>(form, "lblServerClient")->text(), c.label);
+        }
+        // an empty box is the embedded school again, which does not exist yet
+        QVERIFY(form.showsFirstStart());
+    }
+
     void serverBoxUnlocksOnDoubleClick()
     {
         LoginForm form(*m_settings, recordedMessages(), {});
