@@ -1,8 +1,10 @@
 #include "BulkWrite.h"
 
 #include "core/db/Database.h"
+#include "core/db/SqlQuery.h"
 
 #include <QSqlDriver>
+#include <QSqlRecord>
 
 #include <stdexcept>
 
@@ -106,4 +108,24 @@ void bulkWrite(Database &db, const QString &table, const QStringList &cols,
     if (!ok)
         throw std::runtime_error(PQerrorMessage(c));
     run("COMMIT", PGRES_COMMAND_OK);
+}
+
+QList<QVariantList> readRows(Database &db, const QString &table, const QString &where,
+                             const QVariantList &binds, QStringList *cols)
+{
+    SqlQuery q(
+        db,
+        QStringLiteral("SELECT * FROM %1 WHERE %2").arg(Database::checkIdentifier(table), where));
+    q.exec(binds);
+    cols->clear();
+    for (int i = 0; i < q.record().count(); ++i)
+        *cols << q.record().fieldName(i);
+    QList<QVariantList> rows;
+    while (q.next()) {
+        QVariantList r;
+        for (int i = 0; i < cols->size(); ++i)
+            r << q.value(i);
+        rows << r;
+    }
+    return rows;
 }

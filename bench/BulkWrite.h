@@ -11,3 +11,8 @@ class Database;
 // benchmarks compare with, and the quick way to build their data.
 void bulkWrite(Database &db, const QString &table, const QStringList &cols,
                const QList<QVariantList> &rows);
+
+// Every row of a table matching the condition (program text, with ? for binds), with its
+// column names: what a benchmark reads back to write again bare.
+QList<QVariantList> readRows(Database &db, const QString &table, const QString &where,
+                             const QVariantList &binds, QStringList *cols);

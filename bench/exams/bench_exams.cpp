@@ -12,12 +12,10 @@
 #include "core/Session.h"
 #include "core/db/Database.h"
 #include "core/db/SchemaInstaller.h"
-#include "core/db/SqlQuery.h"
 #include "exams/ResultCompiler.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -156,17 +154,8 @@ int main(int argc, char **argv)
             // what the compile wrote, read back and deleted so that it can be written again
             // bare: the summaries, and the mark rows it rewrote (totals, subject remarks)
             const auto takeRows = [&](const QString &table, QStringList &cols) {
-                QList<QVariantList> rows;
-                SqlQuery q(*db, QStringLiteral("SELECT * FROM %1 WHERE EXID = ?").arg(table));
-                q.exec({Exam});
-                for (int i = 0; i < q.record().count(); ++i)
-                    cols << q.record().fieldName(i);
-                while (q.next()) {
-                    QVariantList row;
-                    for (int i = 0; i < cols.size(); ++i)
-                        row << q.value(i);
-                    rows << row;
-                }
+                const QList<QVariantList> rows =
+                    readRows(*db, table, QStringLiteral("EXID = ?"), {Exam}, &cols);
                 db->exec(QStringLiteral("DELETE FROM %1 WHERE EXID = ?").arg(table), {Exam});
                 return rows;
             };

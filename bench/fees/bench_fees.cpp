@@ -26,7 +26,6 @@
 #include "tools/demo/DemoSchool.h"
 
 #include <QCoreApplication>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -204,18 +203,8 @@ int main(int argc, char **argv)
                 // written again bare: the month's records and the session summaries it posted
                 const auto takeRows = [&](const QString &table, const QString &where,
                                           const QVariant &key, QStringList &cols) {
-                    QList<QVariantList> rows;
-                    SqlQuery q(*db,
-                               QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, where));
-                    q.exec({key});
-                    for (int i = 0; i < q.record().count(); ++i)
-                        cols << q.record().fieldName(i);
-                    while (q.next()) {
-                        QVariantList r;
-                        for (int i = 0; i < cols.size(); ++i)
-                            r << q.value(i);
-                        rows << r;
-                    }
+                    const QList<QVariantList> rows =
+                        readRows(*db, table, where + QStringLiteral(" = ?"), {key}, &cols);
                     db->exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, where),
                              {key});
                     return rows;

@@ -11,7 +11,6 @@
 #include "core/db/DataHelpers.h"
 #include "core/db/Database.h"
 #include "core/db/SchemaInstaller.h"
-#include "core/db/SqlQuery.h"
 #include "payroll/SalaryCheck.h"
 #include "payroll/SalaryGeneration.h"
 
@@ -19,7 +18,6 @@
 #include "bench/Timing.h"
 
 #include <QCoreApplication>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -150,27 +148,6 @@ void buildHistory(Database &db, const QList<Staff> &staff, const Month &first, i
     write(QStringLiteral("StaffSecurity"), {"EID", "Mont", "dat", "Security", "Paid", "DedMont"},
           security);
     db.exec(db.isPostgres() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
-}
-
-// Every row of a table matching the condition, with its column names.
-QList<QVariantList> readRows(Database &db, const QString &table, const QString &where,
-                             const QVariantList &binds, QStringList *cols)
-{
-    SqlQuery q(
-        db,
-        QStringLiteral("SELECT * FROM %1 WHERE %2").arg(Database::checkIdentifier(table), where));
-    q.exec(binds);
-    cols->clear();
-    for (int i = 0; i < q.record().count(); ++i)
-        *cols << q.record().fieldName(i);
-    QList<QVariantList> rows;
-    while (q.next()) {
-        QVariantList r;
-        for (int i = 0; i < cols->size(); ++i)
-            r << q.value(i);
-        rows << r;
-    }
-    return rows;
 }
 
 } // namespace

@@ -57,6 +57,42 @@ void nextMonth(FeeSchool &s, const Month &m)
     REQUIRE(generateFees(*s.db, *s.session, r).ok());
 }
 
+// Threads that each work on a connection of their own, as office computers do; what they
+// throw is collected, and onError runs so that the test does not wait for them forever.
+struct Computers
+{
+    Computers(const DbUrl &url, const QDate &today, std::function<void()> onError = {})
+        : url(url), today(today), onError(std::move(onError))
+    {
+    }
+
+    DbUrl url;
+    QDate today;
+    std::function<void()> onError;
+    QStringList errors;
+    QMutex errorsLock;
+
+    std::unique_ptr<QThread> make(const std::function<void(Database &, Session &)> &work)
+    {
+        return std::unique_ptr<QThread>(QThread::create([this, work] {
+            try {
+                auto db = TestDb::reopen(url);
+                Session session(*db);
+                session.setToday(today);
+                session.loadGlobals();
+                work(*db, session);
+            } catch (const std::exception &e) {
+                {
+                    QMutexLocker l(&errorsLock);
+                    errors << QString::fromUtf8(e.what());
+                }
+                if (onError)
+                    onError();
+            }
+        }));
+    }
+};
+
 } // namespace
 
 class TestPayments : public QObject
@@ -316,39 +352,28 @@ private Q_SLOTS:
         constexpr int perCounter = 4;
         QSemaphore ready;
         QSemaphore go;
-        QStringList errors;
-        QMutex errorsLock;
+        Computers computers(s.url, s.session->today(), [&] { ready.release(); });
         auto counter = [&](qint64 amount) {
-            return QThread::create([&, amount] {
-                try {
-                    auto db = TestDb::reopen(s.url);
-                    Session session(*db);
-                    session.setToday(s.session->today());
-                    session.loadGlobals();
-                    FeeCounter fc(*db, session);
-                    ready.release();
-                    go.acquire();
-                    for (int i = 0; i < perCounter; ++i) {
-                        fc.pay(payment(1, amount, amount + i));
-                        // a sibling payment takes the same student's record too
-                        fc.paySiblings({9, {{1, 1}, {2, 1}}, 0, {}, {}});
-                    }
-                } catch (const std::exception &e) {
-                    QMutexLocker l(&errorsLock);
-                    errors << QString::fromUtf8(e.what());
-                    ready.release();
+            return computers.make([&, amount](Database &db, Session &session) {
+                FeeCounter fc(db, session);
+                ready.release();
+                go.acquire();
+                for (int i = 0; i < perCounter; ++i) {
+                    fc.pay(payment(1, amount, amount + i));
+                    // a sibling payment takes the same student's record too
+                    fc.paySiblings({9, {{1, 1}, {2, 1}}, 0, {}, {}});
                 }
             });
         };
-        std::unique_ptr<QThread> a(counter(100));
-        std::unique_ptr<QThread> b(counter(10));
+        std::unique_ptr<QThread> a = counter(100);
+        std::unique_ptr<QThread> b = counter(10);
         a->start();
         b->start();
         ready.acquire(2);
         go.release(2);
         QVERIFY(a->wait(60000));
         QVERIFY(b->wait(60000));
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        QVERIFY2(computers.errors.isEmpty(), qPrintable(computers.errors.join('\n')));
         QCOMPARE(s.value("Rec", 1, "Apr-2025"), qint64(perCounter * (100 + 10 + 2)));
         QCOMPARE(s.value("Rec", 2, "Apr-2025"), qint64(perCounter * 2));
         QCOMPARE(CountRecords(*s.db, "RecDetail", "STID = 1"), qint64(perCounter * 4));
@@ -363,29 +388,15 @@ private Q_SLOTS:
         makeSchool(s);
         constexpr int rounds = 6;
         QSemaphore go;
-        QStringList errors;
-        QMutex errorsLock;
-        const auto worker = [&](const std::function<void(Database &, Session &)> &work) {
-            return QThread::create([&, work] {
-                try {
-                    auto db = TestDb::reopen(s.url);
-                    Session session(*db);
-                    session.setToday(s.session->today());
-                    session.loadGlobals();
-                    go.acquire();
-                    work(*db, session);
-                } catch (const std::exception &e) {
-                    QMutexLocker l(&errorsLock);
-                    errors << QString::fromUtf8(e.what());
-                }
-            });
-        };
-        std::unique_ptr<QThread> counter(worker([&](Database &db, Session &session) {
+        Computers computers(s.url, s.session->today());
+        std::unique_ptr<QThread> counter = computers.make([&](Database &db, Session &session) {
+            go.acquire();
             FeeCounter fc(db, session);
             for (int i = 0; i < rounds; ++i)
                 fc.pay(payment(1, 10, i + 1));
-        }));
-        std::unique_ptr<QThread> office(worker([&](Database &db, Session &session) {
+        });
+        std::unique_ptr<QThread> office = computers.make([&](Database &db, Session &session) {
+            go.acquire();
             GenerationRequest r;
             r.month = Month(2025, 4);
             r.classId = 1;
@@ -394,13 +405,13 @@ private Q_SLOTS:
                 if (!generateFees(db, session, r).ok())
                     throw std::runtime_error("a re-generation failed");
             }
-        }));
+        });
         counter->start();
         office->start();
         go.release(2);
         QVERIFY(counter->wait(60000));
         QVERIFY(office->wait(60000));
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        QVERIFY2(computers.errors.isEmpty(), qPrintable(computers.errors.join('\n')));
         // a re-generation never writes back a Rec it read before a payment
         QCOMPARE(s.value("Rec", 1, "Apr-2025"), qint64(rounds * 10));
         QCOMPARE(violations(*s.db), QString());
@@ -417,24 +428,8 @@ private Q_SLOTS:
         closeActiveMonth(*s.db, *s.session);
         QSemaphore inside;
         QSemaphore finish;
-        QStringList errors;
-        QMutex errorsLock;
-        const auto worker = [&](const std::function<void(Database &, Session &)> &work) {
-            return QThread::create([&, work] {
-                try {
-                    auto db = TestDb::reopen(s.url);
-                    Session session(*db);
-                    session.setToday(QDate(2025, 5, 15));
-                    session.loadGlobals();
-                    work(*db, session);
-                } catch (const std::exception &e) {
-                    QMutexLocker l(&errorsLock);
-                    errors << QString::fromUtf8(e.what());
-                    inside.release();
-                }
-            });
-        };
-        std::unique_ptr<QThread> counter(worker([&](Database &db, Session &session) {
+        Computers computers(s.url, QDate(2025, 5, 15), [&] { inside.release(); });
+        std::unique_ptr<QThread> counter = computers.make([&](Database &db, Session &session) {
             session.CurFeeMonth = QStringLiteral("Apr-2025"); // logged in before the close
             PaymentRequest p = payment(1, 100, 77);
             p.afterMonthFeeUpdate = [&] {
@@ -442,14 +437,14 @@ private Q_SLOTS:
                 finish.acquire();
             };
             FeeCounter(db, session).pay(p);
-        }));
-        std::unique_ptr<QThread> office(worker([&](Database &db, Session &session) {
+        });
+        std::unique_ptr<QThread> office = computers.make([&](Database &db, Session &session) {
             GenerationRequest r;
             r.month = Month(2025, 5);
             r.criteria.dueDate = QDate(2025, 5, 10);
             if (!generateFees(db, session, r).ok())
                 throw std::runtime_error("the generation failed");
-        }));
+        });
         counter->start();
         QVERIFY(inside.tryAcquire(1, 30000));
         office->start();
@@ -462,7 +457,7 @@ private Q_SLOTS:
         finish.release();
         QVERIFY(counter->wait(60000));
         QVERIFY(office->wait(60000));
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        QVERIFY2(computers.errors.isEmpty(), qPrintable(computers.errors.join('\n')));
         QCOMPARE(s.value("Bal", 1, "Apr-2025"), qint64(900));
         QCOMPARE(s.value("Prev", 1, "May-2025"), qint64(900));
         QCOMPARE(violations(*s.db), QString());
