@@ -1,5 +1,7 @@
 #include "Advances.h"
 
+#include "SalaryChain.h"
+
 #include "core/Money.h"
 #include "core/Month.h"
 #include "core/Session.h"
@@ -84,7 +86,7 @@ Refused give(Database &db, const Session &session, const QString &eidText,
                            "USR) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?)"),
             {serial, *eid, employee->name, Month::fromDate(today).toString(), today, *amount,
              balance, session.CurUserName});
-    recomputeBalances(tx, *eid);
+    SalaryChain::recomputeAdvanceLedger(db, *eid);
     tx.commit();
     if (sno)
         *sno = serial;
@@ -141,27 +143,9 @@ Refused remove(Database &db, qint64 eid, qint64 sno)
                            FieldEmployee);
     }
     db.exec(QStringLiteral("DELETE FROM Advance WHERE EID = ? AND SNO = ?"), {eid, sno});
-    recomputeBalances(tx, eid);
+    SalaryChain::recomputeAdvanceLedger(db, eid);
     tx.commit();
     return std::nullopt;
-}
-
-void recomputeBalances(Transaction &tx, qint64 eid)
-{
-    Database &db = tx.db();
-    SqlQuery rows(db, QStringLiteral("SELECT SNO, Credit, Debit, Bal FROM Advance WHERE EID = ? "
-                                     "ORDER BY SNO"));
-    rows.exec({eid});
-    QList<std::pair<qint64, qint64>> changed; // SNO, new Bal
-    qint64 balance = 0;
-    while (rows.next()) {
-        balance += rows.value(1).toLongLong() - rows.value(2).toLongLong();
-        if (rows.isNull(QStringLiteral("Bal")) || rows.value(3).toLongLong() != balance)
-            changed.append({rows.value(0).toLongLong(), balance});
-    }
-    SqlQuery write(db, QStringLiteral("UPDATE Advance SET Bal = ? WHERE EID = ? AND SNO = ?"));
-    for (const auto &[serial, bal] : changed)
-        write.exec({bal, eid, serial});
 }
 
 QString ledgerSql()

@@ -57,9 +57,6 @@ QString deleteQuestion(const Entry &entry);
 // advance that has been recovered in part stays too.
 Refused remove(Database &db, qint64 eid, qint64 sno);
 
-// Sets every row's Bal to the previous row's Bal + Credit - Debit, in SNO order.
-void recomputeBalances(Transaction &tx, qint64 eid);
-
 // The ledger grid and rptAdv: SNO, Month, Dated, Credit, Debit, Bal, USR, bound to the EID.
 QString ledgerSql();
 ReportRequest report(Database &db, qint64 eid);
