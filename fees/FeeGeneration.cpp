@@ -102,12 +102,7 @@ public:
           m_inserts(RowWriter::insert(db, QStringLiteral("MonthFee"), insertColumns())),
           m_updates(RowWriter::update(db, QStringLiteral("MonthFee"), updateColumns(),
                                       {QStringLiteral("STID"), QStringLiteral("SNO")})),
-          m_posts(RowWriter::upsert(db, QStringLiteral("SessionFee"),
-                                    {QStringLiteral("STID"), QStringLiteral("SchSession"),
-                                     month.shortName() + QLatin1Char('F'),
-                                     month.shortName() + QLatin1Char('R'),
-                                     month.shortName() + QLatin1Char('B')},
-                                    {QStringLiteral("STID"), QStringLiteral("SchSession")}))
+          m_posts(FeeLedger::sessionFeeWriter(db, month))
     {
         for (const FeeStructure &s : FeeStructures::list(db, session.CurSession))
             m_structures.insert(s.classId, s);

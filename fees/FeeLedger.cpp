@@ -4,6 +4,7 @@
 
 #include "core/Money.h"
 #include "core/db/Database.h"
+#include "core/db/RowWriter.h"
 #include "core/db/SqlQuery.h"
 
 #include <algorithm>
@@ -240,16 +241,18 @@ void FeeLedger::postSessionFee(qint64 stid, const QString &session, const Month 
 {
     if (!month.isValid())
         return;
-    std::unique_ptr<SqlQuery> &q = m_sessionFee[static_cast<size_t>(month.month() - 1)];
-    if (!q) {
-        const QString m = month.shortName();
-        q = std::make_unique<SqlQuery>(
-            m_db,
-            QStringLiteral(
-                "INSERT INTO SessionFee (STID, SchSession, %1F, %1R, %1B) VALUES (?, ?, ?, ?, ?) "
-                "ON CONFLICT (STID, SchSession) DO UPDATE SET %1F = excluded.%1F, "
-                "%1R = excluded.%1R, %1B = excluded.%1B")
-                .arg(m));
-    }
-    q->exec({stid, session, gtotal, rec, bal});
+    std::unique_ptr<RowWriter> &w = m_sessionFee[static_cast<size_t>(month.month() - 1)];
+    if (!w)
+        w = std::make_unique<RowWriter>(sessionFeeWriter(m_db, month));
+    w->add({stid, session, gtotal, rec, bal});
+    w->flush();
+}
+
+RowWriter FeeLedger::sessionFeeWriter(Database &db, const Month &month)
+{
+    const QString m = month.shortName();
+    return RowWriter::upsert(db, QStringLiteral("SessionFee"),
+                             {QStringLiteral("STID"), QStringLiteral("SchSession"),
+                              m + QLatin1Char('F'), m + QLatin1Char('R'), m + QLatin1Char('B')},
+                             {QStringLiteral("STID"), QStringLiteral("SchSession")});
 }

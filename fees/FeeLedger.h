@@ -12,6 +12,7 @@
 #include <optional>
 
 class Database;
+class RowWriter;
 class SqlQuery;
 
 // Money read from a column: null stays empty; a fractional legacy value is rounded.
@@ -100,6 +101,9 @@ public:
     // session row, added when missing.
     void postSessionFee(qint64 stid, const QString &session, const Month &month, qint64 gtotal,
                         qint64 rec, qint64 bal);
+    // The writer behind it, for a caller that posts many students' rows of one month at once:
+    // each row is STID, SchSession, then the month's F, R and B.
+    static RowWriter sessionFeeWriter(Database &db, const Month &month);
 
     // The columns a FeeChainRow is read from, and the reading of them starting at column first.
     static QString windowColumnsSql(const QString &prefix = QString());
@@ -115,5 +119,5 @@ private:
     std::unique_ptr<SqlQuery> m_writeChain;
     std::unique_ptr<SqlQuery> m_receipts;
     std::unique_ptr<SqlQuery> m_updateReceipt;
-    std::array<std::unique_ptr<SqlQuery>, 12> m_sessionFee;
+    std::array<std::unique_ptr<RowWriter>, 12> m_sessionFee;
 };
