@@ -35,6 +35,11 @@ double processorMs()
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
+QString ratioText(double a, double b)
+{
+    return QString::number(a / b, 'f', 2);
+}
+
 void Cost::keepBest(const Cost &c)
 {
     wall = qMin(wall, c.wall);

@@ -9,6 +9,9 @@ class QTextStream;
 // This process's processor time in milliseconds: all the work of a SQLite run is here.
 double processorMs();
 
+// a / b with two decimals, as the benchmarks print their ratios.
+QString ratioText(double a, double b);
+
 // What a piece of work cost, in milliseconds.
 struct Cost
 {

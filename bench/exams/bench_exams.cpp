@@ -178,21 +178,20 @@ int main(int argc, char **argv)
             again.keepBest(clock.time(QStringLiteral("compile again, marks unchanged"),
                                       [&] { RefreshResult(*db, session, {}); }));
         }
-        const auto ratio = [](double a, double b) { return QString::number(a / b, 'f', 2); };
         out << "best of " << rounds << " rounds, wall time: compile "
             << QString::number(compile.wall, 'f', 1) << " ms, bulk write "
             << QString::number(bare.wall, 'f', 1) << " ms, compile again "
             << QString::number(again.wall, 'f', 1) << " ms\n";
-        out << "ratio compile / bulk write:        " << ratio(compile.wall, bare.wall)
+        out << "ratio compile / bulk write:        " << ratioText(compile.wall, bare.wall)
             << "  (goal <= 3)";
         if (!db->isPostgres())
-            out << "   processor time: " << ratio(compile.cpu, bare.cpu);
-        out << "\nratio compile again / bulk write:  " << ratio(again.wall, bare.wall) << "\n";
+            out << "   processor time: " << ratioText(compile.cpu, bare.cpu);
+        out << "\nratio compile again / bulk write:  " << ratioText(again.wall, bare.wall) << "\n";
         // the compile also rewrites every mark row; against a bulk write of all it writes
         out << "ratio compile / bulk write of the summaries and mark rows: "
-            << ratio(compile.wall, bare.wall + bareMarks.wall);
+            << ratioText(compile.wall, bare.wall + bareMarks.wall);
         if (!db->isPostgres())
-            out << "   processor time: " << ratio(compile.cpu, bare.cpu + bareMarks.cpu);
+            out << "   processor time: " << ratioText(compile.cpu, bare.cpu + bareMarks.cpu);
         out << "\n";
     } catch (const std::exception &e) {
         QTextStream(stderr) << e.what() << "\n";

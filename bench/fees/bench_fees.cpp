@@ -284,7 +284,6 @@ int main(int argc, char **argv)
             }
             return f;
         };
-        const auto ratio = [](double a, double b) { return QString::number(a / b, 'f', 2); };
         const auto report = [&](const Figures &f, int historyMonths) {
             out << "-- " << historyMonths << " months of history, best of " << rounds
                 << " rounds, wall time: generation " << QString::number(f.gen.wall, 'f', 1)
@@ -294,17 +293,18 @@ int main(int argc, char **argv)
                 << QString::number(f.barePay.wall, 'f', 1) << " ms\n";
             // the generation writes both tables' rows; the baseline writes the same rows
             out << "ratio (a) generation / bare insert of its rows:  "
-                << ratio(f.gen.wall, f.bare.wall + f.bareSummary.wall) << "  (goal <= 3)";
+                << ratioText(f.gen.wall, f.bare.wall + f.bareSummary.wall) << "  (goal <= 3)";
             if (!db->isPostgres())
-                out << "   processor time: " << ratio(f.gen.cpu, f.bare.cpu + f.bareSummary.cpu);
+                out << "   processor time: "
+                    << ratioText(f.gen.cpu, f.bare.cpu + f.bareSummary.cpu);
             out << "\n    against the MonthFee rows alone:             "
-                << ratio(f.gen.wall, f.bare.wall);
+                << ratioText(f.gen.wall, f.bare.wall);
             if (!db->isPostgres())
-                out << "   processor time: " << ratio(f.gen.cpu, f.bare.cpu);
-            out << "\nratio (b) payments / bare writes:    " << ratio(f.pay.wall, f.barePay.wall)
-                << "  (goal <= 2)";
+                out << "   processor time: " << ratioText(f.gen.cpu, f.bare.cpu);
+            out << "\nratio (b) payments / bare writes:    "
+                << ratioText(f.pay.wall, f.barePay.wall) << "  (goal <= 2)";
             if (!db->isPostgres())
-                out << "   processor time: " << ratio(f.pay.cpu, f.barePay.cpu);
+                out << "   processor time: " << ratioText(f.pay.cpu, f.barePay.cpu);
             out << "\n";
         };
 
@@ -328,14 +328,15 @@ int main(int argc, char **argv)
             const Figures with = measure(history, true);
             report(with, history);
             out << "with " << history << " months of history against none, wall time: "
-                << "generation " << ratio(with.gen.wall, none.gen.wall) << " (goal <= 1.2)"
+                << "generation " << ratioText(with.gen.wall, none.gen.wall) << " (goal <= 1.2)"
                 << ", its bulk write "
-                << ratio(with.bare.wall + with.bareSummary.wall,
-                         none.bare.wall + none.bareSummary.wall)
-                << ", payments " << ratio(with.pay.wall, none.pay.wall) << "\n";
-            out << "    processor time: generation " << ratio(with.gen.cpu, none.gen.cpu)
+                << ratioText(with.bare.wall + with.bareSummary.wall,
+                             none.bare.wall + none.bareSummary.wall)
+                << ", payments " << ratioText(with.pay.wall, none.pay.wall) << "\n";
+            out << "    processor time: generation " << ratioText(with.gen.cpu, none.gen.cpu)
                 << ", its bulk write "
-                << ratio(with.bare.cpu + with.bareSummary.cpu, none.bare.cpu + none.bareSummary.cpu)
+                << ratioText(with.bare.cpu + with.bareSummary.cpu,
+                             none.bare.cpu + none.bareSummary.cpu)
                 << "\n";
         }
     } catch (const std::exception &e) {

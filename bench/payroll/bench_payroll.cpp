@@ -270,7 +270,6 @@ int main(int argc, char **argv)
                    [&] { broken = checkSalaries(*db); });
         out << "salary check: " << broken.size() << " violation(s)\n";
 
-        const auto ratio = [](double a, double b) { return QString::number(a / b, 'f', 2); };
         out << "best of " << rounds << " rounds, wall (processor) in ms:\n";
         for (const Part &p : parts) {
             out << "  " << p.months << " months of history: generation "
@@ -279,13 +278,13 @@ int main(int argc, char **argv)
                 << QString::number(p.bulk.cpu, 'f', 1) << "), re-generation "
                 << QString::number(p.regen.wall, 'f', 1) << " ("
                 << QString::number(p.regen.cpu, 'f', 1) << ")\n";
-            out << "    generation / bulk write: " << ratio(p.gen.wall, p.bulk.wall) << " wall, "
-                << ratio(p.gen.cpu, p.bulk.cpu) << " processor (goal <= 3)\n";
+            out << "    generation / bulk write: " << ratioText(p.gen.wall, p.bulk.wall)
+                << " wall, " << ratioText(p.gen.cpu, p.bulk.cpu) << " processor (goal <= 3)\n";
         }
         if (parts.size() == 2)
             out << "  with history / without: generation "
-                << ratio(parts[1].gen.wall, parts[0].gen.wall) << " wall, "
-                << ratio(parts[1].gen.cpu, parts[0].gen.cpu)
+                << ratioText(parts[1].gen.wall, parts[0].gen.wall) << " wall, "
+                << ratioText(parts[1].gen.cpu, parts[0].gen.cpu)
                 << " processor (goal about 1.2 at most)\n";
         return broken.isEmpty() ? 0 : 1;
     } catch (const std::exception &e) {
