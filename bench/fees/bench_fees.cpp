@@ -176,6 +176,12 @@ int main(int argc, char **argv)
         req.criteria.finePercent = 5;
         const QString month = req.month.toString();
 
+        // the month under test's records, receipts and month row
+        const auto dropMonth = [&] {
+            for (const char *table : {"RecDetail", "MonthFee", "FeeMonthCrt"})
+                db->exec(QStringLiteral("DELETE FROM %1 WHERE Mont = ?").arg(QLatin1String(table)),
+                         {month});
+        };
         struct Figures
         {
             Cost gen, bare, bareSummary, pay, barePay;
@@ -187,9 +193,7 @@ int main(int argc, char **argv)
             for (int round = 1; round <= rounds; ++round) {
                 out << "round " << round << " (" << historyMonths << " months of history)\n";
                 // the month under test goes; the history stays
-                db->exec(QStringLiteral("DELETE FROM RecDetail WHERE Mont = ?"), {month});
-                db->exec(QStringLiteral("DELETE FROM MonthFee WHERE Mont = ?"), {month});
-                db->exec(QStringLiteral("DELETE FROM FeeMonthCrt WHERE Mont = ?"), {month});
+                dropMonth();
                 session.CurFeeMonth.clear();
 
                 // (a) the month for everyone, then the same rows written bare
@@ -316,9 +320,7 @@ int main(int argc, char **argv)
         if (history > 0) {
             // the month under test and the summaries go, so that the history is written as
             // a school would have it before that month
-            db->exec(QStringLiteral("DELETE FROM RecDetail WHERE Mont = ?"), {month});
-            db->exec(QStringLiteral("DELETE FROM MonthFee WHERE Mont = ?"), {month});
-            db->exec(QStringLiteral("DELETE FROM FeeMonthCrt WHERE Mont = ?"), {month});
+            dropMonth();
             db->exec(QStringLiteral("DELETE FROM SessionFee"));
             clock.time(QStringLiteral("history: %1 closed months in bulk").arg(history),
                        [&] { buildHistory(*db, session, firstMonth, history); });
